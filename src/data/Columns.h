@@ -1,0 +1,26 @@
+#pragma once
+
+#include "data/OlvyObject.h"
+
+struct sqlite3_stmt;
+
+namespace olvy {
+
+// The column reading rules every row mapping follows.
+
+// NUL-terminated UTF-16 text as the database hands it out; no pointer (NULL) gives no text.
+OptionalText stringFromDBString(const void* data);
+
+OptionalText columnText(sqlite3_stmt* statement, int position);
+// Integers and identifiers are read as 32-bit values and widened; NULL reads as 0.
+qint64 columnInteger(sqlite3_stmt* statement, int position);
+bool columnFlag(sqlite3_stmt* statement, int position);
+double columnDouble(sqlite3_stmt* statement, int position);
+// Seconds since 1970-01-01 00:00 UTC as a real number.
+OptionalDate columnDate(sqlite3_stmt* statement, int position);
+
+// The display text the language code selects: "fr" the French, "nl" the Dutch, else the English.
+OptionalText textForLanguage(const QString& language, const OptionalText& english, const OptionalText& french,
+                             const OptionalText& dutch);
+
+} // namespace olvy

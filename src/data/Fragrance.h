@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/OlvyObject.h"
+
+namespace olvy {
+
+// The central record: one row of the fragrance table, named in the language it was built in.
+class Fragrance final : public OlvyObject {
+public:
+    qint64 fragranceId = 0;
+    OptionalText name;
+    OptionalText phonetic;
+    qint64 brandId = 0;
+    qint64 genderId = 0;
+    qint64 familyId = 0;
+    qint64 noteId = 0;
+    OptionalText subNoteId;
+    OptionalText salesbites;
+    OptionalText country;
+    qint64 month = 0;
+    qint64 year = 0;
+    OptionalText largeImage;
+    OptionalText mediumImage;
+    OptionalText smallImage;
+    OptionalText engSearch;
+    bool showNotes = false;
+    qint64 storyId = 0;
+    OptionalDate lastModifiedOn;
+    bool stocked = true;
+    OptionalText externalProductId;
+    OptionalText safeName;
+
+    QString className() const override { return QStringLiteral("Fragrance"); }
+    const KeyPathTable& keyPathTable() const override;
+};
+
+} // namespace olvy

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <mutex>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace olvy {
+
+class StatementGroup;
+
+// A process-wide slot holding one prepared statement, or nothing.
+// Slots are static objects of the manager's source file and belong to its class's group.
+class StatementSlot {
+public:
+    explicit StatementSlot(StatementGroup& group);
+    StatementSlot();  // a slot outside any group
+    ~StatementSlot();
+    StatementSlot(const StatementSlot&) = delete;
+    StatementSlot& operator=(const StatementSlot&) = delete;
+
+    bool isEmpty() const { return m_statement == nullptr; }
+    void finalize();
+
+private:
+    friend class StatementRun;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+// The slots of one manager class. closeAll() is that class's closeStatements().
+class StatementGroup {
+public:
+    void closeAll();
+    int preparedCount() const;
+
+private:
+    friend class StatementSlot;
+    std::vector<StatementSlot*> m_slots;
+};
+
+// One use of a slot, held for the whole query: takes the connection lock, prepares the
+// statement on first use, binds by position, steps, and resets on destruction.
+class StatementRun {
+public:
+    StatementRun(StatementSlot& slot, const char* sql);
+    // A statement that lives for this one run only, finalised when the run ends.
+    explicit StatementRun(const char* sql);
+    ~StatementRun();
+    StatementRun(const StatementRun&) = delete;
+    StatementRun& operator=(const StatementRun&) = delete;
+
+    // Identifiers are bound as 32-bit integers.
+    void bind(int position, qint64 identifier);
+    void bind(int position, double value);
+    // Text is bound as UTF-8, kept alive until the statement is reset.
+    void bind(int position, const QString& text);
+
+    // True while a row is available. A statement that failed to prepare yields no rows.
+    bool step();
+    sqlite3_stmt* statement() const { return m_slot.m_statement; }
+
+private:
+    std::unique_lock<std::recursive_mutex> m_lock;
+    StatementSlot m_ownSlot;  // destroyed, and so finalised, while the lock is still held
+    StatementSlot& m_slot;
+    std::vector<QByteArray> m_texts;
+};
+
+} // namespace olvy

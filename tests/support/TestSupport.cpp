@@ -1,0 +1,49 @@
+#include "TestSupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace olvy::test {
+
+TemporaryHome::TemporaryHome()
+    : m_previousHome(qgetenv("OLVY_HOME"))
+    , m_previousBundle(qgetenv("OLVY_BUNDLE_DIR"))
+{
+    qputenv("OLVY_HOME", QFile::encodeName(m_home.path()));
+    qputenv("OLVY_BUNDLE_DIR", QFile::encodeName(m_bundle.path()));
+}
+
+TemporaryHome::~TemporaryHome()
+{
+    qputenv("OLVY_HOME", m_previousHome);
+    qputenv("OLVY_BUNDLE_DIR", m_previousBundle);
+}
+
+QString schemaSql()
+{
+    QFile file(QStringLiteral(OLVY_SCHEMA_SQL));
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read " << OLVY_SCHEMA_SQL;
+    return QString::fromUtf8(file.readAll());
+}
+
+void createDatabase(const QString& path, const QString& sql)
+{
+    QFile::remove(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+void createCatalogue(const QString& path, const QString& inserts)
+{
+    createDatabase(path, schemaSql() + QLatin1Char('\n') + inserts);
+}
+
+} // namespace olvy::test

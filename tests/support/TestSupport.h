@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace olvy::test {
+
+// A fresh per-user folder (OLVY_HOME) and bundle folder (OLVY_BUNDLE_DIR) for one test,
+// removed with it; the previous values come back afterwards.
+class TemporaryHome {
+public:
+    TemporaryHome();
+    ~TemporaryHome();
+    TemporaryHome(const TemporaryHome&) = delete;
+    TemporaryHome& operator=(const TemporaryHome&) = delete;
+
+    QString path() const { return m_home.path(); }
+    QString bundlePath() const { return m_bundle.path(); }
+    QString filePath(const QString& name) const { return m_home.filePath(name); }
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_bundle;
+    QByteArray m_previousHome;
+    QByteArray m_previousBundle;
+};
+
+// The catalogue schema of the application.
+QString schemaSql();
+
+// Creates an SQLite file at `path` running `sql` (several statements); fails the test on error.
+void createDatabase(const QString& path, const QString& sql);
+// The schema plus `inserts`, at `path`.
+void createCatalogue(const QString& path, const QString& inserts);
+
+} // namespace olvy::test

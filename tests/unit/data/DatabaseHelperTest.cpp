@@ -1,0 +1,182 @@
+#include "data/DataUpdateManager.h"
+#include "data/DatabaseHelper.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/SystemLog.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace olvy;
+
+namespace {
+
+QString updateTable(double seconds)
+{
+    return QStringLiteral("create table data_update (last_update real); insert into data_update values (%1);").arg(seconds, 0, 'f', 0);
+}
+
+class DatabaseHelperTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        DatabaseHelper::sharedInstance().closeDatabase();
+        test::createDatabase(QDir(home.bundlePath()).filePath(QStringLiteral("perfume_database.sqlite")), updateTable(1000));
+    }
+    void TearDown() override { DatabaseHelper::sharedInstance().closeDatabase(); }
+
+    QString candidate(const QString& sql)
+    {
+        const QString path = home.filePath(QStringLiteral("candidate.sqlite"));
+        test::createDatabase(path, sql);
+        return path;
+    }
+
+    test::TemporaryHome home;
+};
+
+qint64 lastUpdateSeconds()
+{
+    const auto date = DataUpdateManager().lastUpdateDate();
+    return date ? date->toSecsSinceEpoch() : -1;
+}
+
+TEST_F(DatabaseHelperTest, FirstUseCopiesTheBundledFileOnceAndKeepsTheHandle)
+{
+    const QString working = DatabaseHelper::databasePath();
+    ASSERT_FALSE(QFile::exists(working));
+    sqlite3* first = DatabaseHelper::sharedInstance().database();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(QFile::exists(working));
+    EXPECT_EQ(lastUpdateSeconds(), 1000);
+
+    // A changed bundle is not copied again: the working file stays.
+    test::createDatabase(QDir(home.bundlePath()).filePath(QStringLiteral("perfume_database.sqlite")), updateTable(2000));
+    EXPECT_EQ(DatabaseHelper::sharedInstance().database(), first);
+    DatabaseHelper::sharedInstance().closeDatabase();
+    EXPECT_EQ(lastUpdateSeconds(), 1000);
+}
+
+TEST_F(DatabaseHelperTest, CloseEmptiesEverySlotOfEveryLiveManagerAndTheNextQueryReopens)
+{
+    DataUpdateManager first;
+    DataUpdateManager second;
+    first.lastUpdateDate();
+    EXPECT_EQ(first.preparedStatementCount(), 1);
+    DatabaseHelper::sharedInstance().closeDatabase();
+    EXPECT_EQ(first.preparedStatementCount(), 0);
+    EXPECT_EQ(second.preparedStatementCount(), 0);
+    EXPECT_EQ(second.lastUpdateDate()->toSecsSinceEpoch(), 1000);
+    EXPECT_EQ(first.preparedStatementCount(), 1);
+}
+
+TEST_F(DatabaseHelperTest, DestroyingOneManagerDropsTheStatementsOfItsClass)
+{
+    DataUpdateManager kept;
+    kept.lastUpdateDate();
+    { DataUpdateManager other; }
+    EXPECT_EQ(kept.preparedStatementCount(), 0);
+    EXPECT_EQ(kept.lastUpdateDate()->toSecsSinceEpoch(), 1000);
+}
+
+TEST_F(DatabaseHelperTest, RejectedCandidatesLeaveTheWorkingDatabaseAndItsStatements)
+{
+    struct Case {
+        const char* what;
+        std::function<QString(DatabaseHelperTest&)> make;
+        QString line;
+    };
+    const std::vector<Case> cases = {
+        {"missing file", [](DatabaseHelperTest& t) { return t.home.filePath(QStringLiteral("absent.sqlite")); },
+         QStringLiteral("no new database")},
+        {"a directory", [](DatabaseHelperTest& t) {
+             const QString dir = t.home.filePath(QStringLiteral("dir.sqlite"));
+             QDir().mkpath(dir);
+             return dir;
+         }, QStringLiteral("can't open database")},
+        {"no data_update", [](DatabaseHelperTest& t) { return t.candidate(QStringLiteral("create table other (x);")); },
+         QStringLiteral("new database doesn't have the correct table")},
+        {"not a database", [](DatabaseHelperTest& t) {
+             const QString path = t.home.filePath(QStringLiteral("text.sqlite"));
+             QFile file(path);
+             file.open(QIODevice::WriteOnly);
+             file.write(QByteArray(4096, 'x'));
+             return path;
+         }, QStringLiteral("new database doesn't have the correct table")},
+        {"damaged pages", [](DatabaseHelperTest& t) {
+             QString sql = updateTable(5000) + QStringLiteral("create table filler (t text);");
+             for (int i = 0; i < 400; ++i)
+                 sql += QStringLiteral("insert into filler values ('%1');").arg(QString(200, QLatin1Char('a' + i % 26)));
+             // The schema page survives, so the candidate prepares; the table pages behind it do not.
+             const QString path = t.candidate(sql);
+             QFile file(path);
+             file.open(QIODevice::ReadWrite);
+             file.seek(file.size() / 2);
+             file.write(QByteArray(8192, '\x5a'));
+             return path;
+         }, QStringLiteral("new database failed its integrity check")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataUpdateManager manager;
+        ASSERT_EQ(lastUpdateSeconds(), 1000);
+        manager.lastUpdateDate();
+        const QString path = c.make(*this);
+        SystemLog::Capture log;
+        EXPECT_FALSE(DatabaseHelper::sharedInstance().replaceDatabase(path));
+        EXPECT_EQ(log.lines(), QStringList{c.line});
+        EXPECT_EQ(manager.preparedStatementCount(), 1);
+        EXPECT_EQ(lastUpdateSeconds(), 1000);
+    }
+}
+
+TEST_F(DatabaseHelperTest, AcceptedCandidateIsReadByTheNextQueryAndStaysInPlace)
+{
+    DataUpdateManager manager;
+    EXPECT_EQ(manager.lastUpdateDate()->toSecsSinceEpoch(), 1000);
+    const QString path = candidate(updateTable(7000));
+    EXPECT_TRUE(DatabaseHelper::sharedInstance().replaceDatabase(path));
+    EXPECT_EQ(manager.lastUpdateDate()->toSecsSinceEpoch(), 7000);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(QDir(FileSystem::documentsDirectory()).entryList({QStringLiteral("*.sqlite.*")}, QDir::Files).size());
+}
+
+TEST_F(DatabaseHelperTest, EmptyUpdateTableGivesNoDate)
+{
+    DatabaseHelper::sharedInstance().closeDatabase();
+    test::createDatabase(DatabaseHelper::databasePath(), QStringLiteral("create table data_update (last_update real);"));
+    EXPECT_FALSE(DataUpdateManager().lastUpdateDate().has_value());
+}
+
+TEST_F(DatabaseHelperTest, BackgroundQueriesSurviveCloseAndReplaceOnAnotherThread)
+{
+    const QString newer = candidate(updateTable(9000));
+    std::atomic<bool> stop = false;
+    std::atomic<int> torn = 0;
+    std::thread reader([&] {
+        DataUpdateManager manager;
+        while (!stop) {
+            const auto date = manager.lastUpdateDate();
+            const qint64 seconds = date ? date->toSecsSinceEpoch() : -1;
+            if (seconds != 1000 && seconds != 9000)
+                ++torn;
+        }
+    });
+    for (int i = 0; i < 50; ++i) {
+        DatabaseHelper::sharedInstance().closeDatabase();
+        DatabaseHelper::sharedInstance().replaceDatabase(newer);
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(lastUpdateSeconds(), 9000);
+}
+
+} // namespace
