@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+namespace olvy {
+
+// One usage record as the outbox keeps it: a screen view, an event or an error report.
+struct Hit {
+    enum class Type { ScreenView, Event, Exception };
+
+    qint64 id = 0;          // outbox row; 0 until stored
+    qint64 time = 0;        // milliseconds since the epoch, UTC
+    Type type = Type::Event;
+    QString trackingId;
+    QString screenName;
+    QString category;
+    QString action;
+    QString label;
+    std::optional<qint64> value;
+    QMap<QString, QString> fields;
+};
+
+QString hitTypeName(Hit::Type type);
+std::optional<Hit::Type> hitTypeFromName(const QString& name);
+
+} // namespace olvy
