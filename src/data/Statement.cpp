@@ -22,6 +22,7 @@ void StatementSlot::finalize()
 {
     sqlite3_finalize(m_statement);
     m_statement = nullptr;
+    m_sql.clear();
 }
 
 void StatementGroup::closeAll()
@@ -44,10 +45,14 @@ StatementRun::StatementRun(StatementSlot& slot, const char* sql)
     : m_lock(DatabaseHelper::sharedInstance().mutex())
     , m_slot(slot)
 {
+    if (!m_slot.isEmpty() && m_slot.m_sql != sql)
+        m_slot.finalize();
     if (m_slot.isEmpty()) {
         // A failed prepare leaves the slot empty; the next run tries again.
         if (sqlite3_prepare_v2(DatabaseHelper::sharedInstance().database(), sql, -1, &m_slot.m_statement, nullptr) != SQLITE_OK)
             m_slot.finalize();
+        else
+            m_slot.m_sql = sql;
     }
 }
 

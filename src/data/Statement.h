@@ -28,6 +28,9 @@ public:
 private:
     friend class StatementRun;
     sqlite3_stmt* m_statement = nullptr;
+    // The text the statement was prepared from: a run with another text prepares again,
+    // so a slot whose query depends on the language always holds the query asked for.
+    QByteArray m_sql;
 };
 
 // The slots of one manager class. closeAll() is that class's closeStatements().

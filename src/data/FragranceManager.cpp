@@ -1,0 +1,142 @@
+#include "FragranceManager.h"
+
+#include "data/Brand.h"
+#include "data/Columns.h"
+#include "data/FragranceStyle.h"
+#include "data/ReferenceRecords.h"
+
+namespace olvy {
+
+namespace {
+StatementGroup statements;
+StatementSlot fragranceSlot(statements);
+StatementSlot familySlot(statements);
+StatementSlot brandSlot(statements);
+StatementSlot noteSlot(statements);
+StatementSlot styleSlot(statements);
+StatementSlot searchSlot(statements);
+StatementSlot stockedSlot(statements);
+StatementSlot eposSlot(statements);
+
+const char* searchSql(const QString& language)
+{
+    if (language == QLatin1String("fr"))
+        return "select * from fragrance where eng_search like ?001 order by fr_name";
+    if (language == QLatin1String("nl"))
+        return "select * from fragrance where eng_search like ?001 order by nl_name";
+    return "select * from fragrance where eng_search like ?001 order by name";
+}
+
+auto bindIdentifier(qint64 identifier)
+{
+    return [identifier](StatementRun& run) { run.bind(1, identifier); };
+}
+
+auto bindText(const QString& text)
+{
+    return [text](StatementRun& run) { run.bind(1, text); };
+}
+} // namespace
+
+FragranceManager::FragranceManager()
+    : DataManager(statements)
+{
+}
+
+Fragrance FragranceManager::createFragrance(sqlite3_stmt* statement, const QString& language)
+{
+    Fragrance fragrance;
+    fragrance.fragranceId = columnInteger(statement, 0);
+    fragrance.safeName = columnText(statement, 1);
+    fragrance.phonetic = columnText(statement, 2);
+    fragrance.brandId = columnInteger(statement, 3);
+    fragrance.genderId = columnInteger(statement, 4);
+    fragrance.familyId = columnInteger(statement, 5);
+    fragrance.noteId = columnInteger(statement, 6);
+    fragrance.subNoteId = columnText(statement, 7);
+    fragrance.salesbites = columnText(statement, 8);
+    fragrance.country = columnText(statement, 9);
+    fragrance.month = columnInteger(statement, 10);
+    fragrance.year = columnInteger(statement, 11);
+    fragrance.largeImage = columnText(statement, 12);
+    fragrance.mediumImage = columnText(statement, 13);
+    fragrance.smallImage = columnText(statement, 14);
+    fragrance.engSearch = columnText(statement, 15);
+    fragrance.showNotes = columnFlag(statement, 16);
+    fragrance.storyId = columnInteger(statement, 17);
+    fragrance.lastModifiedOn = columnDate(statement, 18);
+    fragrance.stocked = columnFlag(statement, 19);
+    fragrance.externalProductId = columnText(statement, 20);
+    const OptionalText french = columnText(statement, 21);
+    const OptionalText dutch = columnText(statement, 22);
+    // Unlike the reference records, a fragrance without a French or Dutch name keeps its English one.
+    if (language == QLatin1String("fr") && french)
+        fragrance.name = french;
+    else if (language == QLatin1String("nl") && dutch)
+        fragrance.name = dutch;
+    else
+        fragrance.name = fragrance.safeName;
+    return fragrance;
+}
+
+std::optional<Fragrance> FragranceManager::findFragrance(qint64 fragranceId, const QString& language)
+{
+    return lookup(fragranceSlot, "select * from fragrance where id = ?", bindIdentifier(fragranceId),
+                  [&](sqlite3_stmt* row) { return createFragrance(row, language); });
+}
+
+QList<Fragrance> FragranceManager::findFragrancesForFamily(const Family& family, const QString& language)
+{
+    return collect(familySlot, "select * from fragrance where family_id = ? and stocked = 1 order by name",
+                   bindIdentifier(family.familyId), [&](sqlite3_stmt* row) { return createFragrance(row, language); });
+}
+
+QList<Fragrance> FragranceManager::findFragrancesForBrand(const Brand& brand, const QString& language)
+{
+    return collect(brandSlot, "select * from fragrance where brand_id = ? and stocked = 1 order by name",
+                   bindIdentifier(brand.brandId), [&](sqlite3_stmt* row) { return createFragrance(row, language); });
+}
+
+QList<Fragrance> FragranceManager::findFragrancesForNote(const Note& note, const QString& language)
+{
+    return collect(noteSlot, "select * from fragrance where note_id = ? and stocked = 1 order by name",
+                   bindIdentifier(note.noteId), [&](sqlite3_stmt* row) { return createFragrance(row, language); });
+}
+
+QList<Fragrance> FragranceManager::findFragrancesForFragranceStyle(const FragranceStyle& style, const QString& language)
+{
+    return collect(styleSlot,
+                   "select f.* from fragrance f, style_recommendation sr where sr.style_id = ? and sr.fragrance_id = f.id "
+                   "and f.stocked = 1 order by name",
+                   bindIdentifier(style.styleId), [&](sqlite3_stmt* row) { return createFragrance(row, language); });
+}
+
+QList<Fragrance> FragranceManager::findFragrancesForSearchTerm(const QString& term, const QString& language)
+{
+    // The slot re-prepares by itself when it holds another language's query, also one that
+    // another instance prepared.
+    m_searchLanguage = language;
+    QList<Fragrance> fragrances;
+    StatementRun run(searchSlot, searchSql(language));
+    run.bind(1, QLatin1Char('%') + term.toUpper() + QLatin1Char('%'));
+    while (run.step()) {
+        Fragrance fragrance = createFragrance(run.statement(), language);
+        if (fragrance.name)
+            fragrances.append(std::move(fragrance));
+    }
+    return fragrances;
+}
+
+QList<Fragrance> FragranceManager::allFragrancesForLanguage(const QString& language)
+{
+    return collect(stockedSlot, "select * from fragrance where stocked = 1", noParameters,
+                   [&](sqlite3_stmt* row) { return createFragrance(row, language); });
+}
+
+QList<Fragrance> FragranceManager::findFragrancesForEpos(const QString& code, const QString& language)
+{
+    return collect(eposSlot, "select * from fragrance where external_product_id like ?001 order by name",
+                   bindText(code.toUpper() + QLatin1Char('%')), [&](sqlite3_stmt* row) { return createFragrance(row, language); });
+}
+
+} // namespace olvy

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "data/DataManager.h"
+#include "data/Fragrance.h"
+
+#include <QList>
+
+#include <optional>
+
+struct sqlite3_stmt;
+
+namespace olvy {
+
+class Family;
+class Brand;
+class Note;
+class FragranceStyle;
+
+// Every question whose answer is one fragrance or a list of them. Lists a customer browses hold
+// stocked fragrances only; lookups by identifier, term and product code return unstocked ones too.
+class FragranceManager final : public DataManager {
+public:
+    FragranceManager();
+
+    std::optional<Fragrance> findFragrance(qint64 fragranceId, const QString& language);
+    QList<Fragrance> findFragrancesForFamily(const Family& family, const QString& language);
+    QList<Fragrance> findFragrancesForBrand(const Brand& brand, const QString& language);
+    QList<Fragrance> findFragrancesForNote(const Note& note, const QString& language);
+    QList<Fragrance> findFragrancesForFragranceStyle(const FragranceStyle& style, const QString& language);
+    // Fragrances whose English search text contains `term` ("%" and "_" act as wildcards),
+    // ordered by the name column of `language`; rows without any display name are left out.
+    QList<Fragrance> findFragrancesForSearchTerm(const QString& term, const QString& language);
+    QList<Fragrance> allFragrancesForLanguage(const QString& language);
+    // Fragrances whose product code starts with `code`, ordered by English name.
+    QList<Fragrance> findFragrancesForEpos(const QString& code, const QString& language);
+
+    // The fragrance of the statement's current row, whose columns are the fragrance table's in
+    // stored order; the statement is neither stepped nor reset.
+    static Fragrance createFragrance(sqlite3_stmt* statement, const QString& language);
+
+    // The language the term search was last asked in; none before the first search.
+    const std::optional<QString>& searchLanguage() const { return m_searchLanguage; }
+
+private:
+    std::optional<QString> m_searchLanguage;
+};
+
+} // namespace olvy
