@@ -1,5 +1,8 @@
 #include "Bundle.h"
 
+#include "platform/foundation/StringsTable.h"
+#include "platform/foundation/UserDefaults.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -53,6 +56,25 @@ QString Bundle::pathForResource(const QString& name, const QString& type) const
     const QString file = type.isEmpty() ? name : name + QLatin1Char('.') + type;
     const QString path = QDir(m_resourcePath).filePath(file);
     return QFileInfo::exists(path) ? path : QString();
+}
+
+std::optional<QString> Bundle::runTimeLocalizedStringForKey(const QString& key, const QString&, const QString&) const
+{
+    const QString languageFolder = pathForResource(UserDefaults::standardUserDefaults().preferredLanguageCode(), QStringLiteral("lproj"));
+    if (languageFolder.isEmpty())
+        return std::nullopt;
+
+    // One parsed table is kept: the current language's. Another language or bundle reads its file.
+    static std::mutex mutex;
+    static QString cachedPath;
+    static StringsTable cachedTable;
+    const QString path = QDir(languageFolder).filePath(QStringLiteral("Localizable.strings"));
+    std::lock_guard lock(mutex);
+    if (path != cachedPath) {
+        cachedTable = QFileInfo::exists(path) ? StringsTable::readFile(path) : StringsTable();
+        cachedPath = path;
+    }
+    return cachedTable.value(key).value_or(key);
 }
 
 } // namespace olvy

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+
+class QWidget;
+
+namespace olvy {
+
+// The application's delegate: runs the launch sequence, closes the database when the
+// application leaves the foreground and checks for a newer catalogue when it comes back.
+// Holds the configuration that other parts read through sharedDelegate().
+class OlvyAppDelegate : public QObject {
+    Q_OBJECT
+public:
+    OlvyAppDelegate();
+    ~OlvyAppDelegate() override;
+
+    // The live delegate, or null when none exists.
+    static OlvyAppDelegate* sharedDelegate();
+
+    // Update date into "data.update", configuration, analytics, configuration to the log.
+    // Never stops the launch: a missing row or file leaves an absent value. Returns true.
+    bool didFinishLaunchingWithOptions();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    // Feeds the platform's state changes in: leaving the active state is entering the
+    // background (once), becoming active again after that is returning to the foreground.
+    void applicationStateChanged(Qt::ApplicationState state);
+
+    // Asks the update service for a newer catalogue; runs after launch and on each return.
+    void performDataCheck();
+
+    const QVariantMap& config() const { return m_config; }
+    QWidget* window() const { return m_window; }
+    void setWindow(QWidget* window) { m_window = window; }
+
+    // The configuration file "perfume-config" of the application bundle; empty when missing.
+    static QVariantMap loadConfiguration();
+
+private:
+    QVariantMap m_config;
+    QWidget* m_window = nullptr;
+    bool m_inBackground = false;
+};
+
+} // namespace olvy
