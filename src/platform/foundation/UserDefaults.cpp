@@ -21,11 +21,8 @@ QSettings& UserDefaults::settings()
 {
     // Reopened when OLVY_HOME has moved the preferences folder since the last call.
     const QString path = filePath();
-    if (!m_settings || m_settings->fileName() != path) {
-        if (m_settings)
-            m_settings->sync();
+    if (!m_settings || m_settings->fileName() != path)
         m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    }
     return *m_settings;
 }
 
@@ -43,6 +40,7 @@ void UserDefaults::setStringArray(const QStringList& value, const QString& key)
 {
     std::lock_guard lock(m_mutex);
     settings().setValue(key, value);
+    settings().sync();
 }
 
 std::optional<QString> UserDefaults::stringForKey(const QString& key)
@@ -58,12 +56,14 @@ void UserDefaults::setString(const QString& value, const QString& key)
 {
     std::lock_guard lock(m_mutex);
     settings().setValue(key, value);
+    settings().sync();
 }
 
 void UserDefaults::removeObjectForKey(const QString& key)
 {
     std::lock_guard lock(m_mutex);
     settings().remove(key);
+    settings().sync();
 }
 
 bool UserDefaults::synchronize()

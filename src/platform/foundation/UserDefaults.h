@@ -11,7 +11,8 @@
 namespace olvy {
 
 // The user's persisted settings: an ini file in FileSystem::preferencesDirectory().
-// The file follows OLVY_HOME, so each test and each instance has its own.
+// The file follows OLVY_HOME, so each test and each instance has its own. Every change is
+// written at once (the settings are few and rarely change), so nothing waits in memory.
 class UserDefaults {
 public:
     static UserDefaults& standardUserDefaults();
@@ -22,7 +23,7 @@ public:
     std::optional<QString> stringForKey(const QString& key);
     void setString(const QString& value, const QString& key);
     void removeObjectForKey(const QString& key);
-    // Writes pending changes to the file and picks up changes other processes made.
+    // Picks up changes other processes made; false when the file cannot be written or read.
     bool synchronize();
 
     // The language rule: the first "AppleLanguages" entry cut to its first two characters

@@ -1,0 +1,86 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include "TestSupport.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+using namespace olvy;
+
+namespace {
+
+const QString kLanguages = QStringLiteral("AppleLanguages");
+
+TEST(UserDefaultsTest, LanguageRuleFollowsTheFirstPreferredEntry)
+{
+    struct Case {
+        const char* what;
+        std::optional<QStringList> stored;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"no entry at all", std::nullopt, QStringLiteral("en")},
+        {"an empty list", QStringList{}, QStringLiteral("en")},
+        {"two characters, unchanged", QStringList{QStringLiteral("fr")}, QStringLiteral("fr")},
+        {"a region form gives its first two", QStringList{QStringLiteral("nl-BE")}, QStringLiteral("nl")},
+        {"three characters are cut too", QStringList{QStringLiteral("deu")}, QStringLiteral("de")},
+        {"not compared with the offered codes", QStringList{QStringLiteral("ja"), QStringLiteral("fr")}, QStringLiteral("ja")},
+        {"only the first entry counts", QStringList{QStringLiteral("de"), QStringLiteral("en")}, QStringLiteral("de")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TemporaryHome home;
+        UserDefaults& defaults = UserDefaults::standardUserDefaults();
+        if (c.stored)
+            defaults.setStringArray(*c.stored, kLanguages);
+        EXPECT_EQ(defaults.preferredLanguageCode(), c.expected);
+    }
+}
+
+TEST(UserDefaultsTest, ValuesSurviveInTheFileAndRemovalTakesThemAway)
+{
+    test::TemporaryHome home;
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    defaults.setStringArray({QStringLiteral("fr")}, kLanguages);
+    defaults.setString(QStringLiteral("Jan 5, 2015, 3:04:05 PM"), QStringLiteral("data.update"));
+    ASSERT_TRUE(defaults.synchronize());
+
+    // Another reader of the same file, as a second process would see it.
+    QSettings file(UserDefaults::filePath(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("data.update")).toString(), QStringLiteral("Jan 5, 2015, 3:04:05 PM"));
+    file.setValue(kLanguages, QStringList{QStringLiteral("de"), QStringLiteral("en")});
+    file.sync();
+    defaults.synchronize();
+    EXPECT_EQ(defaults.stringArrayForKey(kLanguages), (QStringList{QStringLiteral("de"), QStringLiteral("en")}));
+
+    defaults.removeObjectForKey(QStringLiteral("data.update"));
+    defaults.synchronize();
+    EXPECT_FALSE(defaults.stringForKey(QStringLiteral("data.update")));
+    file.sync();
+    EXPECT_FALSE(file.contains(QStringLiteral("data.update")));
+}
+
+TEST(UserDefaultsTest, AOneElementListReadBackFromTheFileIsStillAList)
+{
+    test::TemporaryHome home;
+    {
+        QSettings file(UserDefaults::filePath(), QSettings::IniFormat);
+        file.setValue(kLanguages, QStringList{QStringLiteral("nl")});
+    }
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringArrayForKey(kLanguages), QStringList{QStringLiteral("nl")});
+    EXPECT_EQ(UserDefaults::standardUserDefaults().preferredLanguageCode(), QStringLiteral("nl"));
+}
+
+TEST(UserDefaultsTest, EachHomeHasItsOwnFile)
+{
+    test::TemporaryHome first;
+    UserDefaults::standardUserDefaults().setString(QStringLiteral("x"), QStringLiteral("data.update"));
+    {
+        test::TemporaryHome second;
+        EXPECT_FALSE(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("data.update")));
+    }
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("data.update")), QStringLiteral("x"));
+}
+
+} // namespace
