@@ -2,12 +2,15 @@
 
 #include "data/DataUpdateManager.h"
 #include "data/DatabaseHelper.h"
+#include "data/UserLanguage.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/foundation/UserDefaults.h"
+
+#include "app/LanguageUtil.h"
 
 namespace olvy {
 
@@ -19,12 +22,16 @@ const QString kDataUpdateKey = QStringLiteral("data.update");
 OlvyAppDelegate::OlvyAppDelegate()
 {
     g_delegate = this;
+    // The queries that follow the customer's language ask it through this seam.
+    setUserLanguageSource(&LanguageUtil::userLanguage);
 }
 
 OlvyAppDelegate::~OlvyAppDelegate()
 {
-    if (g_delegate == this)
+    if (g_delegate == this) {
         g_delegate = nullptr;
+        setUserLanguageSource({});
+    }
 }
 
 OlvyAppDelegate* OlvyAppDelegate::sharedDelegate()

@@ -238,4 +238,11 @@ std::optional<QString> StringsTable::value(const QString& key) const
     return *it;
 }
 
+QStringList StringsTable::keys() const
+{
+    QStringList keys = m_entries.keys();
+    keys.sort();
+    return keys;
+}
+
 } // namespace olvy

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,6 +21,8 @@ public:
 
     std::optional<QString> value(const QString& key) const;
     qsizetype size() const { return m_entries.size(); }
+    // Every key, sorted.
+    QStringList keys() const;
 
     // The line of the first malformed entry and what was wrong, when there was one.
     std::optional<int> errorLine() const { return m_errorLine; }
