@@ -28,11 +28,15 @@ protected:
     static auto collect(StatementSlot& slot, const char* sql, Bind bind, Map map)
     {
         StatementRun run(slot, sql);
-        bind(run);
-        QList<decltype(map(run.statement()))> records;
-        while (run.step())
-            records.append(map(run.statement()));
-        return records;
+        return collectRows(run, bind, map);
+    }
+
+    // As collect, with a statement prepared for this one call and finalised after it.
+    template <class Bind, class Map>
+    static auto collectOnce(const char* sql, Bind bind, Map map)
+    {
+        StatementRun run(sql);
+        return collectRows(run, bind, map);
     }
 
     // As collect, for a lookup: the record of the last row, or none.
@@ -48,6 +52,16 @@ protected:
     }
 
 private:
+    template <class Bind, class Map>
+    static auto collectRows(StatementRun& run, Bind& bind, Map& map)
+    {
+        bind(run);
+        QList<decltype(map(run.statement()))> records;
+        while (run.step())
+            records.append(map(run.statement()));
+        return records;
+    }
+
     StatementGroup& m_statements;
     NotificationCenter::Token m_observer;
 };
@@ -59,9 +73,32 @@ public:
 
 protected:
     using DataManager::DataManager;
+
+    // Steps the delete statement once; its result is not examined.
+    static void deleteRows(StatementSlot& slot, const char* sql)
+    {
+        StatementRun run(slot, sql);
+        run.step();
+    }
 };
 
 // Binds nothing, for statements without parameters.
 inline void noParameters(StatementRun&) {}
+
+// Binds one identifier, or one text, as parameter 1.
+inline auto bindIdentifier(qint64 identifier)
+{
+    return [identifier](StatementRun& run) { run.bind(1, identifier); };
+}
+inline auto bindText(QString text)
+{
+    return [text = std::move(text)](StatementRun& run) { run.bind(1, text); };
+}
+
+// The LIKE pattern that finds `term` anywhere: one "%" before and after it.
+inline QString containing(const QString& term)
+{
+    return QLatin1Char('%') + term + QLatin1Char('%');
+}
 
 } // namespace olvy

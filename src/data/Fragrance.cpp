@@ -1,5 +1,7 @@
 #include "Fragrance.h"
 
+#include <algorithm>
+
 namespace olvy {
 
 const KeyPathTable& Fragrance::keyPathTable() const
@@ -29,6 +31,13 @@ const KeyPathTable& Fragrance::keyPathTable() const
         keyPath("safeName", &Fragrance::safeName),
     };
     return table;
+}
+
+void sortByNameIgnoringCase(QList<Fragrance>& fragrances)
+{
+    std::stable_sort(fragrances.begin(), fragrances.end(), [](const Fragrance& a, const Fragrance& b) {
+        return a.name.value_or(QString()).compare(b.name.value_or(QString()), Qt::CaseInsensitive) < 0;
+    });
 }
 
 } // namespace olvy

@@ -2,6 +2,8 @@
 
 #include "data/OlvyObject.h"
 
+#include <QList>
+
 namespace olvy {
 
 // The central record: one row of the fragrance table, named in the language it was built in.
@@ -33,5 +35,9 @@ public:
     QString className() const override { return QStringLiteral("Fragrance"); }
     const KeyPathTable& keyPathTable() const override;
 };
+
+// Sorts by display name without regard to case, keeping the order of equal names;
+// fragrances without a name come first.
+void sortByNameIgnoringCase(QList<Fragrance>& fragrances);
 
 } // namespace olvy

@@ -26,16 +26,6 @@ const char* searchSql(const QString& language)
         return "select * from fragrance where eng_search like ?001 order by nl_name";
     return "select * from fragrance where eng_search like ?001 order by name";
 }
-
-auto bindIdentifier(qint64 identifier)
-{
-    return [identifier](StatementRun& run) { run.bind(1, identifier); };
-}
-
-auto bindText(const QString& text)
-{
-    return [text](StatementRun& run) { run.bind(1, text); };
-}
 } // namespace
 
 FragranceManager::FragranceManager()
@@ -118,7 +108,7 @@ QList<Fragrance> FragranceManager::findFragrancesForSearchTerm(const QString& te
     m_searchLanguage = language;
     QList<Fragrance> fragrances;
     StatementRun run(searchSlot, searchSql(language));
-    run.bind(1, QLatin1Char('%') + term.toUpper() + QLatin1Char('%'));
+    run.bind(1, containing(term.toUpper()));
     while (run.step()) {
         Fragrance fragrance = createFragrance(run.statement(), language);
         if (fragrance.name)

@@ -1,0 +1,147 @@
+#include "AccordManager.h"
+
+#include "data/Columns.h"
+#include "data/FragranceManager.h"
+#include "data/UserLanguage.h"
+
+namespace olvy {
+
+namespace {
+StatementGroup accordStatements;
+StatementSlot accordSlot(accordStatements);
+StatementSlot searchSlot(accordStatements);
+StatementSlot fragrancesSlot(accordStatements);
+StatementSlot byNameSlot(accordStatements);
+
+StatementGroup linkStatements;
+StatementSlot linkSlot(linkStatements);
+StatementSlot forFragranceSlot(linkStatements);
+StatementSlot forAccordSlot(linkStatements);
+StatementSlot forTypeSlot(linkStatements);
+StatementSlot deleteSlot(linkStatements);
+
+// id, name, last_modified, note_consolidated_id
+Accord createAccord(sqlite3_stmt* row)
+{
+    Accord accord;
+    accord.accordId = columnInteger(row, 0);
+    accord.name = columnText(row, 1);
+    accord.lastModifiedOn = columnDate(row, 2);
+    accord.noteConsolidatedId = columnInteger(row, 3);
+    return accord;
+}
+
+// fragrance_id, accord_id, accord_type_id, dominant, impressions, last_modified, note_consolidated_id
+AccordFragranceLink createLink(sqlite3_stmt* row)
+{
+    AccordFragranceLink link;
+    link.fragranceId = columnInteger(row, 0);
+    link.accordId = columnInteger(row, 1);
+    link.accordTypeId = columnInteger(row, 2);
+    link.dominant = columnFlag(row, 3);
+    link.impressions = columnFlag(row, 4);
+    link.lastModifiedOn = columnDate(row, 5);
+    link.noteConsolidatedId = columnInteger(row, 6);
+    return link;
+}
+} // namespace
+
+AccordManager::AccordManager()
+    : DataManager(accordStatements)
+{
+}
+
+std::optional<Accord> AccordManager::findAccord(qint64 accordId)
+{
+    return lookup(accordSlot, "select name, last_modified, note_consolidated_id from accord where id = ?",
+                  bindIdentifier(accordId), [&](sqlite3_stmt* row) {
+                      Accord accord;
+                      accord.accordId = accordId;
+                      accord.name = columnText(row, 0);
+                      accord.lastModifiedOn = columnDate(row, 1);
+                      accord.noteConsolidatedId = columnInteger(row, 2);
+                      return accord;
+                  });
+}
+
+QList<Accord> AccordManager::findAccordsForSearchTerm(const QString& term)
+{
+    return collect(searchSlot,
+                   "select id, name, last_modified, note_consolidated_id         from accord where upper(name) like ?001 "
+                   "order by name",
+                   bindText(containing(term.toUpper())), createAccord);
+}
+
+QList<Fragrance> AccordManager::findFragrancesForAccord(const Accord& accord)
+{
+    return collect(fragrancesSlot,
+                   "select f.* from accord_fragrance_link afl,         fragrance f where afl.accord_id = ? and afl.fragrance_id = f.id",
+                   bindIdentifier(accord.accordId),
+                   [](sqlite3_stmt* row) { return FragranceManager::createFragrance(row, currentUserLanguage()); });
+}
+
+std::optional<Accord> AccordManager::findAccordByName(const QString& name)
+{
+    return lookup(byNameSlot, "select id, name, last_modified, note_consolidated_id         from accord where name = ?",
+                  bindText(name), createAccord);
+}
+
+AccordFragranceLinkManager::AccordFragranceLinkManager()
+    : LinkManager(linkStatements)
+{
+}
+
+std::optional<AccordFragranceLink> AccordFragranceLinkManager::find(qint64 fragranceId, qint64 accordId, qint64 accordTypeId)
+{
+    return lookup(
+        linkSlot,
+        "select dominant, impressions, last_modified, note_consolidated_id from accord_fragrance_link where fragrance_id = ? "
+        "and accord_id = ? and accord_type_id = ?",
+        [&](StatementRun& run) {
+            run.bind(1, fragranceId);
+            run.bind(2, accordId);
+            run.bind(3, accordTypeId);
+        },
+        [&](sqlite3_stmt* row) {
+            AccordFragranceLink link;
+            link.fragranceId = fragranceId;
+            link.accordId = accordId;
+            link.accordTypeId = accordTypeId;
+            link.dominant = columnFlag(row, 0);
+            link.impressions = columnFlag(row, 1);
+            link.lastModifiedOn = columnDate(row, 2);
+            link.noteConsolidatedId = columnInteger(row, 3);
+            return link;
+        });
+}
+
+QList<AccordFragranceLink> AccordFragranceLinkManager::findForFragrance(const Fragrance& fragrance)
+{
+    return collect(forFragranceSlot,
+                   "select fragrance_id, accord_id, accord_type_id, dominant, impressions, last_modified, note_consolidated_id "
+                   "from accord_fragrance_link where fragrance_id = ?",
+                   bindIdentifier(fragrance.fragranceId), createLink);
+}
+
+QList<AccordFragranceLink> AccordFragranceLinkManager::findForAccord(const Accord& accord)
+{
+    return collect(forAccordSlot,
+                   "select fragrance_id, accord_id, accord_type_id, dominant, impressions, last_modified, note_consolidated_id "
+                   "from accord_fragrance_link where accord_id = ?",
+                   bindIdentifier(accord.accordId), createLink);
+}
+
+QList<AccordFragranceLink> AccordFragranceLinkManager::findAccordType(const AccordType& accordType)
+{
+    return collect(forTypeSlot,
+                   "select fragrance_id, accord_id, accord_type_id, dominant, impressions, last_modified, note_consolidated_id  "
+                   "from accord_fragrance_link where accord_id = ?",
+                   bindIdentifier(accordType.accordTypeId), createLink);
+}
+
+void AccordFragranceLinkManager::deleteAll()
+{
+    deleteRows(deleteSlot, "delete from accord_fragrance_link");
+}
+
+} // namespace olvy

@@ -1,0 +1,97 @@
+#include "NoteConsolidatedManager.h"
+
+#include "data/Columns.h"
+#include "data/FragranceManager.h"
+#include "data/UserLanguage.h"
+#include "platform/foundation/SystemLog.h"
+
+#include <QMap>
+
+
+namespace olvy {
+
+namespace {
+StatementGroup statements;
+StatementSlot noteSlot(statements);
+StatementSlot searchSlot(statements);
+StatementSlot fragrancesSlot(statements);
+StatementSlot forFragranceSlot(statements);
+
+const char* searchSql(const QString& language)
+{
+    if (language == QLatin1String("fr"))
+        return "select id, name, fr_name, nl_name from note_consolidated where upper(fr_name) like ?001 order by fr_name";
+    if (language == QLatin1String("nl"))
+        return "select id, name, fr_name, nl_name from note_consolidated where upper(nl_name) like ?001 order by nl_name";
+    return "select id, name, fr_name, nl_name from note_consolidated where upper(name) like ?001 order by name";
+}
+
+// id, name, fr_name, nl_name
+auto noteIn(const QString& language)
+{
+    return [language](sqlite3_stmt* row) {
+        NoteConsolidated note;
+        note.noteConsolidatedId = columnInteger(row, 0);
+        note.safeName = columnText(row, 1);
+        note.name = textForLanguage(language, note.safeName, columnText(row, 2), columnText(row, 3));
+        return note;
+    };
+}
+} // namespace
+
+NoteConsolidatedManager::NoteConsolidatedManager()
+    : DataManager(statements)
+{
+}
+
+std::optional<NoteConsolidated> NoteConsolidatedManager::findNoteConsolidated(qint64 noteConsolidatedId, const QString& language)
+{
+    return lookup(noteSlot, "select name, fr_name, nl_name from note_consolidated where id = ?", bindIdentifier(noteConsolidatedId),
+                  [&](sqlite3_stmt* row) {
+                      NoteConsolidated note;
+                      note.noteConsolidatedId = noteConsolidatedId;
+                      note.safeName = columnText(row, 0);
+                      note.name = textForLanguage(language, note.safeName, columnText(row, 1), columnText(row, 2));
+                      return note;
+                  });
+}
+
+QList<NoteConsolidated> NoteConsolidatedManager::findNotesConsolidatedForSearchTerm(const QString& term, const QString& language)
+{
+    // The match and order follow the user language; the slot prepares again whenever it holds
+    // the query of another language, so a language chosen on the intro screen takes effect at once.
+    m_searchLanguage = currentUserLanguage();
+    return collect(searchSlot, searchSql(*m_searchLanguage), bindText(containing(term.toUpper())), noteIn(language));
+}
+
+QList<Fragrance> NoteConsolidatedManager::findFragrancesForNoteConsolidated(const NoteConsolidated& noteConsolidated,
+                                                                            const QString& language)
+{
+    QMap<qint64, Fragrance> byIdentifier;
+    {
+        StatementRun run(fragrancesSlot,
+                         "select f.* from note_consolidated_fragrance_link afl, fragrance f where afl.note_consolidated_id = ? "
+                         "and afl.fragrance_id = f.id");
+        run.bind(1, noteConsolidated.noteConsolidatedId);
+        while (run.step()) {
+            Fragrance fragrance = FragranceManager::createFragrance(run.statement(), language);
+            SystemLog::write(QStringLiteral("adding 1 %1, %2")
+                                 .arg(fragrance.name.value_or(QStringLiteral("(null)")), QString::number(fragrance.fragranceId)));
+            byIdentifier.insert(fragrance.fragranceId, std::move(fragrance));
+        }
+    }
+    // Ordered by name so that the list is the same on every visit.
+    QList<Fragrance> fragrances = byIdentifier.values();
+    sortByNameIgnoringCase(fragrances);
+    return fragrances;
+}
+
+QList<NoteConsolidated> NoteConsolidatedManager::findNotesConsolidatedForFragrance(const Fragrance& fragrance, const QString& language)
+{
+    return collect(forFragranceSlot,
+                   "select nc.* from note_consolidated nc, note_consolidated_fragrance_link ncfl where ncfl.fragrance_id = ? "
+                   "and nc.id = ncfl.note_consolidated_id",
+                   bindIdentifier(fragrance.fragranceId), noteIn(language));
+}
+
+} // namespace olvy

@@ -1,0 +1,140 @@
+#include "PyramidManager.h"
+
+#include "data/Columns.h"
+#include "data/FragranceManager.h"
+#include "data/UserLanguage.h"
+
+namespace olvy {
+
+namespace {
+StatementGroup pyramidStatements;
+StatementSlot pyramidSlot(pyramidStatements);
+StatementSlot fragrancesSlot(pyramidStatements);
+StatementSlot searchSlot(pyramidStatements);
+StatementSlot byNameSlot(pyramidStatements);
+
+StatementGroup linkStatements;
+StatementSlot forFragranceSlot(linkStatements);
+StatementSlot forPyramidSlot(linkStatements);
+StatementSlot forTypeSlot(linkStatements);
+StatementSlot deleteSlot(linkStatements);
+
+// id, name, last_modified, note_consolidated_id: the pyramid table's own name.
+Pyramid createPyramid(sqlite3_stmt* row)
+{
+    Pyramid pyramid;
+    pyramid.pyramidId = columnInteger(row, 0);
+    pyramid.name = columnText(row, 1);
+    pyramid.lastModifiedOn = columnDate(row, 2);
+    pyramid.noteConsolidatedId = columnInteger(row, 3);
+    return pyramid;
+}
+
+// dominant, impressions, last_modified, note_consolidated_id from `position` on.
+void readLinkDetails(PyramidFragranceLink& link, sqlite3_stmt* row, int position)
+{
+    link.dominant = columnFlag(row, position);
+    link.impressions = columnFlag(row, position + 1);
+    link.lastModifiedOn = columnDate(row, position + 2);
+    link.noteConsolidatedId = columnInteger(row, position + 3);
+}
+} // namespace
+
+PyramidManager::PyramidManager()
+    : DataManager(pyramidStatements)
+{
+}
+
+std::optional<Pyramid> PyramidManager::findPyramid(qint64 pyramidId)
+{
+    const QString language = currentUserLanguage();
+    return lookup(pyramidSlot,
+                  "select note_consolidated.name, note_consolidated.fr_name, note_consolidated.nl_name, pyramid.last_modified, "
+                  "pyramid.note_consolidated_id from pyramid INNER JOIN note_consolidated ON pyramid.note_consolidated_id = "
+                  "note_consolidated.id where pyramid.id = ?",
+                  bindIdentifier(pyramidId), [&](sqlite3_stmt* row) {
+                      Pyramid pyramid;
+                      pyramid.pyramidId = pyramidId;
+                      pyramid.name = textForLanguage(language, columnText(row, 0), columnText(row, 1), columnText(row, 2));
+                      pyramid.lastModifiedOn = columnDate(row, 3);
+                      pyramid.noteConsolidatedId = columnInteger(row, 4);
+                      return pyramid;
+                  });
+}
+
+QList<Fragrance> PyramidManager::findFragrancesForPyramid(const Pyramid& pyramid)
+{
+    return collect(fragrancesSlot,
+                   "select f.* from fragrance f, pyramid p, pyramid_fragrance_link pfl where p.id = ? and pfl.pyramid_id = p.id "
+                   "and pfl.fragrance_id = f.id and f.stocked = 1",
+                   bindIdentifier(pyramid.pyramidId),
+                   [](sqlite3_stmt* row) { return FragranceManager::createFragrance(row, currentUserLanguage()); });
+}
+
+QList<Pyramid> PyramidManager::findPyramidsForSearchTerm(const QString& term)
+{
+    return collect(searchSlot, "select id, name, last_modified, note_consolidated_id from pyramid where upper(name) like ?001",
+                   bindText(containing(term.toUpper())), createPyramid);
+}
+
+std::optional<Pyramid> PyramidManager::findPyramidByName(const QString& name)
+{
+    return lookup(byNameSlot, "select id, name, last_modified, note_consolidated_id from pyramid where name = ?", bindText(name),
+                  createPyramid);
+}
+
+PyramidFragranceLinkManager::PyramidFragranceLinkManager()
+    : LinkManager(linkStatements)
+{
+}
+
+QList<PyramidFragranceLink> PyramidFragranceLinkManager::findForFragrance(const Fragrance& fragrance)
+{
+    return collect(forFragranceSlot,
+                   "select pyramid_id, pyramid_type_id, dominant, impressions, last_modified, note_consolidated_id from "
+                   "pyramid_fragrance_link where fragrance_id = ?",
+                   bindIdentifier(fragrance.fragranceId), [&](sqlite3_stmt* row) {
+                       PyramidFragranceLink link;
+                       link.fragranceId = fragrance.fragranceId;
+                       link.pyramidId = columnInteger(row, 0);
+                       link.pyramidTypeId = columnInteger(row, 1);
+                       readLinkDetails(link, row, 2);
+                       return link;
+                   });
+}
+
+QList<PyramidFragranceLink> PyramidFragranceLinkManager::findForPyramid(const Pyramid& pyramid)
+{
+    return collect(forPyramidSlot,
+                   "select fragrance_id, pyramid_type_id, dominant, impressions, last_modified, note_consolidated_id from "
+                   "pyramid_fragrance_link where pyramid_id = ?",
+                   bindIdentifier(pyramid.pyramidId), [&](sqlite3_stmt* row) {
+                       PyramidFragranceLink link;
+                       link.pyramidId = pyramid.pyramidId;
+                       link.fragranceId = columnInteger(row, 0);
+                       link.pyramidTypeId = columnInteger(row, 1);
+                       readLinkDetails(link, row, 2);
+                       return link;
+                   });
+}
+
+QList<PyramidFragranceLink> PyramidFragranceLinkManager::findForPyramidType(const PyramidType& pyramidType)
+{
+    return collect(forTypeSlot,
+                   "select fragrance_id, pyramid_id, dominant, impressions, last_modified, note_consolidated_id from "
+                   "pyramid_fragrance_link where pyramid_id = ?",
+                   bindIdentifier(pyramidType.pyramidTypeId), [](sqlite3_stmt* row) {
+                       PyramidFragranceLink link;
+                       link.fragranceId = columnInteger(row, 0);
+                       link.pyramidId = columnInteger(row, 1);
+                       readLinkDetails(link, row, 2);
+                       return link;
+                   });
+}
+
+void PyramidFragranceLinkManager::deleteAll()
+{
+    deleteRows(deleteSlot, "delete from pyramid_fragrance_link");
+}
+
+} // namespace olvy

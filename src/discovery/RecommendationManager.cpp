@@ -1,0 +1,142 @@
+#include "RecommendationManager.h"
+
+#include "data/Columns.h"
+#include "data/FragranceManager.h"
+
+#include <QSet>
+
+namespace olvy {
+
+namespace {
+StatementGroup statements;
+StatementSlot allGendersSlot(statements);
+StatementSlot genderSlot(statements);
+StatementSlot familySlot(statements);
+StatementSlot subFamilySlot(statements);
+StatementSlot styleSlot(statements);
+
+// The first row for each suggested fragrance wins.
+QList<Recommendation> withoutDuplicates(const QList<Recommendation>& rows)
+{
+    QList<Recommendation> kept;
+    QSet<qint64> seen;
+    for (const Recommendation& row : rows) {
+        if (!seen.contains(row.recommendationFragranceId)) {
+            seen.insert(row.recommendationFragranceId);
+            kept.append(row);
+        }
+    }
+    return kept;
+}
+
+// recommendation: parent, suggestion, family, note, sub-note, line, priority, gender
+Recommendation fromRecommendationRow(sqlite3_stmt* row)
+{
+    Recommendation recommendation;
+    recommendation.parentFragranceId = columnInteger(row, 0);
+    recommendation.recommendationFragranceId = columnInteger(row, 1);
+    recommendation.familyId = columnInteger(row, 2);
+    recommendation.noteId = columnInteger(row, 3);
+    recommendation.subNoteId = columnInteger(row, 4);
+    recommendation.line = columnInteger(row, 5);
+    recommendation.priority = columnInteger(row, 6);
+    recommendation.genderId = columnInteger(row, 7);
+    return recommendation;
+}
+
+// family_recommendation and style_recommendation: gender, fragrance, family (or style), priority
+Recommendation fromFamilyRow(sqlite3_stmt* row)
+{
+    Recommendation recommendation;
+    recommendation.genderId = columnInteger(row, 0);
+    recommendation.parentFragranceId = columnInteger(row, 1);
+    recommendation.familyId = columnInteger(row, 2);
+    recommendation.priority = columnInteger(row, 3);
+    return recommendation;
+}
+
+// sub_family_recommendation: gender, fragrance, family, sub-family, priority
+Recommendation fromSubFamilyRow(sqlite3_stmt* row)
+{
+    Recommendation recommendation;
+    recommendation.genderId = columnInteger(row, 0);
+    recommendation.parentFragranceId = columnInteger(row, 1);
+    recommendation.familyId = columnInteger(row, 2);
+    recommendation.subFamilyId = columnInteger(row, 3);
+    recommendation.priority = columnInteger(row, 4);
+    return recommendation;
+}
+
+bool isGendered(qint64 genderId)
+{
+    return genderId == 1 || genderId == 2;
+}
+} // namespace
+
+RecommendationManager::RecommendationManager()
+    : DataManager(statements)
+{
+}
+
+QList<Recommendation> RecommendationManager::findRecommendationsforFragrance(const Fragrance& fragrance)
+{
+    return withoutDuplicates(collect(allGendersSlot,
+                                     "select * from recommendation where parent_fragrance_id = ? order by line asc, priority asc",
+                                     bindIdentifier(fragrance.fragranceId), fromRecommendationRow));
+}
+
+QList<Recommendation> RecommendationManager::findRecommendationsforFragrance(const Fragrance& fragrance, qint64 filterByGender)
+{
+    return withoutDuplicates(collect(genderSlot,
+                                     "select * from recommendation where parent_fragrance_id = (select parent_fragrance_id from "
+                                     "recommendation where parent_fragrance_id = ?) and gender = ?",
+                                     [&](StatementRun& run) {
+                                         run.bind(1, fragrance.fragranceId);
+                                         run.bind(2, filterByGender);
+                                     },
+                                     fromRecommendationRow));
+}
+
+// The three lookups below keep the duplicate rule. Their tables carry no suggested fragrance, so
+// only the first row by priority survives it; nothing in the app uses them.
+QList<Recommendation> RecommendationManager::findFamilyRecommendationsforFragrance(const Fragrance& fragrance)
+{
+    return withoutDuplicates(collect(familySlot, "select * from family_recommendation where fragrance_id = ? order by priority asc",
+                                     bindIdentifier(fragrance.fragranceId), fromFamilyRow));
+}
+
+QList<Recommendation> RecommendationManager::findSubFamilyRecommendationsforFragrance(const Fragrance& fragrance)
+{
+    return withoutDuplicates(collect(subFamilySlot,
+                                     "select * from sub_family_recommendation where fragrance_id = ? order by priority asc",
+                                     bindIdentifier(fragrance.fragranceId), fromSubFamilyRow));
+}
+
+QList<Recommendation> RecommendationManager::findStyleRecommendationsforFragrance(const Fragrance& fragrance)
+{
+    return withoutDuplicates(collect(styleSlot, "select * from style_recommendation where fragrance_id = ? order by priority asc",
+                                     bindIdentifier(fragrance.fragranceId), fromFamilyRow));
+}
+
+QList<Recommendation> RecommendationManager::findSimilarRecommendations(const Fragrance& fragrance)
+{
+    if (isGendered(fragrance.genderId))
+        return findRecommendationsforFragrance(fragrance, fragrance.genderId);
+    return findRecommendationsforFragrance(fragrance);
+}
+
+QList<Fragrance> RecommendationManager::findOppositeGenderFragrances(const Fragrance& fragrance, const QString& language)
+{
+    const QList<Recommendation> recommendations = isGendered(fragrance.genderId)
+        ? findRecommendationsforFragrance(fragrance, fragrance.genderId == 1 ? 2 : 1)
+        : findRecommendationsforFragrance(fragrance);
+    FragranceManager fragrances;
+    QList<Fragrance> found;
+    for (const Recommendation& recommendation : recommendations) {
+        if (auto suggestion = fragrances.findFragrance(recommendation.recommendationFragranceId, language))
+            found.append(std::move(*suggestion));
+    }
+    return found;
+}
+
+} // namespace olvy
