@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace olvy::catalog {
+
+// What a valid catalogue holds beyond its schema, as data: the builder and the synthesiser
+// both check their rows against these tables.
+
+// How a reference column marks "none".
+enum class NoneMark {
+    Never,       // the reference must be given
+    Null,        // NULL is none
+    NullOrZero,  // NULL or 0 is none (the app reads NULL as 0, and sources write either)
+};
+
+// `table.column` names a row of `target.targetColumn`.
+struct ReferenceRule {
+    const char* table;
+    const char* column;
+    const char* target;
+    const char* targetColumn;
+    NoneMark none;
+};
+
+// `table.column` lies within [minimum, maximum] where it is not NULL.
+struct RangeRule {
+    const char* table;
+    const char* column;
+    qint64 minimum;
+    qint64 maximum;
+    const char* meaning;  // "family", "gender code", ...
+};
+
+// Columns that must not be NULL although the schema allows it.
+struct RequiredRule {
+    const char* table;
+    const char* column;
+};
+
+// Columns holding picture file names, and product codes.
+struct ColumnRule {
+    const char* table;
+    const char* column;
+};
+
+// No two rows of `table` share these columns.
+struct KeyRule {
+    const char* table;
+    std::vector<const char*> columns;
+};
+
+const std::vector<ReferenceRule>& referenceRules();
+const std::vector<RangeRule>& rangeRules();
+const std::vector<RequiredRule>& requiredRules();
+const std::vector<ColumnRule>& pictureColumns();
+const std::vector<ColumnRule>& productCodeColumns();
+const std::vector<KeyRule>& keyRules();
+
+// The tables whose rows the app reads by position ("select *"), and the rest by name.
+bool isReadByPosition(const QString& table);
+
+// Filled by the builder when a source leaves the column out.
+inline constexpr char kLastModifiedColumn[] = "last_modified";
+inline constexpr char kStockedColumn[] = "stocked";
+// Written by the builder, never read from the sources.
+inline constexpr char kDataUpdateTable[] = "data_update";
+
+} // namespace olvy::catalog

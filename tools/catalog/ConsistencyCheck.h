@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+struct sqlite3;
+
+namespace olvy::catalog {
+
+// A row that breaks a rule spanning rows.
+struct RowFault {
+    QString table;
+    qint64 rowid = 0;
+    QString message;
+};
+
+// The rules that span rows, run as SQL over a loaded catalogue: every reference names an
+// existing row (referenceRules) and no key is given twice (keyRules).
+class ConsistencyCheck {
+public:
+    // Where a row came from, for messages that point at a second row ("line 12").
+    using RowLocator = std::function<QString(const QString& table, qint64 rowid)>;
+
+    ConsistencyCheck(sqlite3* database, RowLocator locate);
+
+    // References into `unreadableTables` are not checked: their rows could not be loaded, and
+    // reporting every reference to them would bury the real problem.
+    std::vector<RowFault> run(const QSet<QString>& unreadableTables, QString* error) const;
+
+private:
+    bool checkReferences(const QSet<QString>& unreadableTables, std::vector<RowFault>* faults, QString* error) const;
+    bool checkKeys(std::vector<RowFault>* faults, QString* error) const;
+
+    sqlite3* m_database;
+    RowLocator m_locate;
+};
+
+} // namespace olvy::catalog
