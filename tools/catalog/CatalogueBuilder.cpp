@@ -78,9 +78,11 @@ void SourceLoader::load(const QString& path, const TableInfo& table)
         m_unreadable.insert(table.name);
         return;
     }
+    const size_t problemsBefore = m_problems.size();
     const std::vector<CsvRecord> records = CsvReader::parse(source.readAll(), file, &m_problems);
     if (records.empty()) {
-        add(file, 1, QStringLiteral("no header row"));
+        if (m_problems.size() == problemsBefore)
+            add(file, 1, QStringLiteral("no header row"));
         m_unreadable.insert(table.name);
         return;
     }

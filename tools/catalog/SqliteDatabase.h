@@ -53,6 +53,7 @@ public:
     bool failed() const { return m_failed; }
     void reset();
 
+    int columnCount() const;
     bool isNull(int column) const;
     qint64 integer(int column) const;
     double real(int column) const;
