@@ -84,6 +84,9 @@ bool CatalogueWriter::finish(double lastUpdate, QString* error)
         || !m_database.exec("commit", error) || !m_database.exec("pragma optimize; vacuum;", error))
         return false;
     m_database.close();
+    // The reserved temporary file is private to its owner; a catalogue is for everyone to read.
+    QFile::setPermissions(m_temporaryPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                               | QFileDevice::ReadOther);
     if (std::rename(QFile::encodeName(m_temporaryPath).constData(), QFile::encodeName(m_destination).constData()) != 0) {
         *error = QStringLiteral("cannot rename %1 to %2: %3").arg(m_temporaryPath, m_destination, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
