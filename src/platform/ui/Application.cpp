@@ -1,0 +1,218 @@
+#include "platform/ui/Application.h"
+
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/SystemLog.h"
+#include "platform/ui/Automation.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <QCommandLineParser>
+#include <QCryptographicHash>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+namespace olvy {
+
+namespace {
+
+constexpr int kMaximumUrlLength = 4096;
+constexpr int kHandOverTimeoutMs = 1000;
+
+bool hasArgument(int argc, char** argv, const char* name)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The on-screen keyboard is asked for before the application object exists, as Qt reads it then.
+int& prepareEnvironment(int& argc, char** argv)
+{
+    if (hasArgument(argc, argv, "--kiosk") && qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
+        qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
+    return argc;
+}
+
+} // namespace
+
+bool ApplicationDelegate::didFinishLaunchingWithOptions(Application&, const QVariantMap&) { return true; }
+void ApplicationDelegate::applicationDidEnterBackground(Application&) {}
+void ApplicationDelegate::applicationWillEnterForeground(Application&) {}
+bool ApplicationDelegate::handleOpenURL(const QUrl&) { return false; }
+
+Application::Application(int& argc, char** argv)
+    : QApplication(prepareEnvironment(argc, argv), argv)
+{
+    setApplicationName(QStringLiteral("olvy-finder"));
+    setOrganizationName(QStringLiteral("Olvy"));
+    setQuitOnLastWindowClosed(true);
+}
+
+Application::~Application()
+{
+    delete m_automation;
+    delete m_window;
+    // The delegate goes before the Qt application object it may still refer to.
+    m_delegate.reset();
+}
+
+Application* Application::sharedApplication()
+{
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+QString Application::instanceServerName()
+{
+    // One instance per user and per home folder, so that tests with their own homes never meet.
+    const QByteArray home = FileSystem::preferencesDirectory().toUtf8();
+    return QStringLiteral("olvy-finder-")
+        + QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Sha1).toHex().left(16));
+}
+
+bool Application::isOpenableURL(const QUrl& url)
+{
+    return url.isValid() && url.scheme().compare(QLatin1String("olvy"), Qt::CaseInsensitive) == 0
+        && url.toEncoded().size() <= kMaximumUrlLength;
+}
+
+bool Application::sendToRunningInstance(const QUrl& url)
+{
+    QLocalSocket socket;
+    socket.connectToServer(instanceServerName());
+    if (!socket.waitForConnected(kHandOverTimeoutMs))
+        return false;
+    socket.write(url.isEmpty() ? QByteArray("activate\n") : "open " + url.toEncoded() + '\n');
+    socket.waitForBytesWritten(kHandOverTimeoutMs);
+    // Wait for the running instance to take it, so the sender's exit cannot cut it off.
+    socket.waitForReadyRead(kHandOverTimeoutMs);
+    socket.disconnectFromServer();
+    return true;
+}
+
+void Application::listenForOtherInstances()
+{
+    m_instanceServer = new QLocalServer(this);
+    m_instanceServer->setSocketOptions(QLocalServer::UserAccessOption);
+    const QString name = instanceServerName();
+    if (!m_instanceServer->listen(name)) {
+        // A socket left behind by a crashed instance: nobody answered on it, so take it over.
+        QLocalServer::removeServer(name);
+        if (!m_instanceServer->listen(name))
+            SystemLog::write(QStringLiteral("cannot listen for other instances: %1").arg(m_instanceServer->errorString()));
+    }
+    connect(m_instanceServer, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = m_instanceServer->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+                while (socket->canReadLine()) {
+                    const QByteArray line = socket->readLine(kMaximumUrlLength + 16).trimmed();
+                    const bool open = line.startsWith("open ");
+                    if (!open && line != "activate")
+                        continue;
+                    socket->write("ok\n");
+                    if (m_window) {
+                        m_window->raise();
+                        m_window->activateWindow();
+                    }
+                    if (open)
+                        openURL(QUrl::fromEncoded(line.mid(5)));
+                }
+            });
+        }
+    });
+}
+
+bool Application::openURL(const QUrl& url)
+{
+    if (!isOpenableURL(url)) {
+        SystemLog::write(QStringLiteral("not opening %1").arg(url.toDisplayString().left(200)));
+        return false;
+    }
+    return m_delegate && m_delegate->handleOpenURL(url);
+}
+
+void Application::enterBackground()
+{
+    if (m_background)
+        return;
+    m_background = true;
+    if (m_delegate)
+        m_delegate->applicationDidEnterBackground(*this);
+}
+
+void Application::enterForeground()
+{
+    if (!m_background)
+        return;
+    m_background = false;
+    if (m_delegate)
+        m_delegate->applicationWillEnterForeground(*this);
+}
+
+int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QString& mainStoryboard)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Olvy fragrance finder"));
+    parser.addHelpOption();
+    const QCommandLineOption kiosk(QStringLiteral("kiosk"), QStringLiteral("Full screen, without window decorations."));
+    const QCommandLineOption automation(QStringLiteral("automation"),
+        QStringLiteral("Accept automation commands on the local socket <name>."), QStringLiteral("name"));
+    parser.addOption(kiosk);
+    parser.addOption(automation);
+    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("An olvy: address to open."));
+    parser.process(arguments());
+
+    QUrl startUrl;
+    if (!parser.positionalArguments().isEmpty())
+        startUrl = QUrl::fromUserInput(parser.positionalArguments().constFirst());
+    if (startUrl.isValid() && !isOpenableURL(startUrl)) {
+        SystemLog::write(QStringLiteral("not opening %1").arg(startUrl.toDisplayString().left(200)));
+        startUrl.clear();
+    }
+    // A second start hands its address to the instance already running and leaves.
+    if (sendToRunningInstance(startUrl.isValid() ? startUrl : QUrl()))
+        return 0;
+    listenForOtherInstances();
+
+    m_delegate = std::move(delegate);
+    m_window = new Window;
+    m_window->setWindowTitle(QStringLiteral("Olvy"));
+    if (Storyboard* storyboard = Storyboard::storyboardWithName(mainStoryboard))
+        m_window->setRootViewController(storyboard->instantiateInitialViewController());
+    else
+        SystemLog::write(QStringLiteral("no storyboard named '%1'").arg(mainStoryboard));
+    m_delegate->setWindow(m_window);
+
+    if (parser.isSet(automation)) {
+        m_automation = new AutomationServer(this);
+        if (!m_automation->listen(parser.value(automation)))
+            return 1;
+    }
+
+    QVariantMap options;
+    if (startUrl.isValid())
+        options.insert(QStringLiteral("url"), startUrl);
+    m_delegate->didFinishLaunchingWithOptions(*this, options);
+
+    if (parser.isSet(kiosk)) {
+        m_window->setWindowFlag(Qt::FramelessWindowHint);
+        m_window->showFullScreen();
+    } else {
+        m_window->show();
+    }
+
+    connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            enterForeground();
+        else if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended || state == Qt::ApplicationInactive)
+            enterBackground();
+    });
+    if (startUrl.isValid())
+        openURL(startUrl);
+    return exec();
+}
+
+} // namespace olvy

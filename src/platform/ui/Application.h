@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
+
+class QLocalServer;
+
+namespace olvy {
+
+class Application;
+class AutomationServer;
+class Window;
+
+// The application's own object, told of the application's life by the platform.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+
+    virtual bool didFinishLaunchingWithOptions(Application& application, const QVariantMap& options);
+    virtual void applicationDidEnterBackground(Application& application);
+    virtual void applicationWillEnterForeground(Application& application);
+    // Another program asked to open `url` (scheme "olvy"); may arrive while any screen shows.
+    virtual bool handleOpenURL(const QUrl& url);
+
+    // The main window; the platform sets it when it loads the main storyboard.
+    Window* window() const { return m_window; }
+    void setWindow(Window* window) { m_window = window; }
+
+private:
+    QPointer<Window> m_window;
+};
+
+// The platform's application: owns the delegate and the window, runs the main loop, turns
+// the window leaving and regaining the foreground into background and foreground events,
+// keeps one running instance per user and home folder (a second start hands its URL over a
+// local socket and exits), and serves the automation socket when asked.
+//
+// Command line: [--kiosk] [--automation SOCKET] [olvy:URL]
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    static Application* sharedApplication();
+
+    // Loads the initial scene of the storyboard `mainStoryboard` into the window, launches the
+    // delegate, shows the window and runs the main loop; returns its exit status.
+    int run(std::unique_ptr<ApplicationDelegate> delegate, const QString& mainStoryboard);
+
+    ApplicationDelegate* delegate() const { return m_delegate.get(); }
+    Window* window() const { return m_window; }
+
+    bool isInBackground() const { return m_background; }
+    void enterBackground();
+    void enterForeground();
+    // Hands a URL to the delegate; only the "olvy" scheme is opened.
+    bool openURL(const QUrl& url);
+    static bool isOpenableURL(const QUrl& url);
+
+    // The local socket name of the running instance for this user and home folder.
+    static QString instanceServerName();
+    // Hands `url` to a running instance; false when none is listening.
+    static bool sendToRunningInstance(const QUrl& url);
+
+private:
+    void listenForOtherInstances();
+
+    std::unique_ptr<ApplicationDelegate> m_delegate;
+    Window* m_window = nullptr;
+    QLocalServer* m_instanceServer = nullptr;
+    AutomationServer* m_automation = nullptr;
+    bool m_background = false;
+};
+
+} // namespace olvy

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QQueue>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace olvy {
+
+class Application;
+class View;
+
+// Drives the running application as a person would, over a local socket: one command per
+// line, one JSON object per line in answer ({"ok":true,...} or {"ok":false,"error":...}).
+//
+//   tree                      the visible views: class, tag, frame (canvas points), text, image, hidden
+//   tap X Y                   a finger down and up at a canvas point
+//   drag X1 Y1 X2 Y2 MS       a finger moved from one point to the other over MS milliseconds
+//   type TEXT                 keys typed into the focused field
+//   key backspace|return
+//   screenshot FILE           the canvas as a 1024 x 768 PNG
+//   background | foreground   the window leaves or regains the foreground
+//   open-url URL              another program opens an olvy: address
+//   idle                      answers once animations, scrolling, timers and touches are done
+//   quit
+class AutomationServer : public QObject {
+    Q_OBJECT
+public:
+    explicit AutomationServer(Application* application);
+    ~AutomationServer() override;
+
+    bool listen(const QString& name);
+
+    // The JSON description of a view and its shown subviews.
+    static QJsonObject describe(const View* view);
+    // True when nothing moves and nothing is waiting to run.
+    static bool isIdle();
+
+private:
+    struct Client {
+        QPointer<QLocalSocket> socket;
+        QQueue<QByteArray> pending;
+        bool busy = false;
+    };
+
+    void accept();
+    void pump(Client* client);
+    void run(Client* client, const QByteArray& line);
+    void answer(Client* client, QJsonObject reply);
+    void drag(Client* client, QPointF from, QPointF to, int milliseconds);
+    void waitForIdle(Client* client);
+
+    Application* m_application;
+    QLocalServer* m_server = nullptr;
+    QList<Client*> m_clients;
+};
+
+} // namespace olvy

@@ -1,0 +1,81 @@
+#include "platform/ui/Image.h"
+
+#include "platform/foundation/Bundle.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QMutex>
+
+namespace olvy {
+
+Image::Image(QImage pixels, qreal scale, QString name)
+    : m_pixels(std::move(pixels))
+    , m_scale(scale > 0 ? scale : 1)
+    , m_name(std::move(name))
+{
+}
+
+QSizeF Image::size() const
+{
+    return QSizeF(m_pixels.width() / m_scale, m_pixels.height() / m_scale);
+}
+
+Image Image::fromFile(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage pixels = reader.read();
+    if (pixels.isNull())
+        return {};
+    const QFileInfo info(path);
+    const qreal scale = info.completeBaseName().endsWith(QLatin1String("@2x")) ? 2 : 1;
+    return Image(std::move(pixels), scale, info.fileName());
+}
+
+Image Image::named(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    static QMutex mutex;
+    static QHash<QString, Image> cache;
+    const QString root = Bundle::mainBundle().resourcePath();
+    const QString key = root + QLatin1Char('\n') + name;
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = cache.constFind(key);
+        if (found != cache.constEnd())
+            return *found;
+    }
+
+    const QFileInfo info(name);
+    const QString suffix = info.suffix().toLower();
+    const bool hasExtension = suffix == QLatin1String("png") || suffix == QLatin1String("jpg")
+        || suffix == QLatin1String("jpeg");
+    const QString base = hasExtension ? name.left(name.size() - suffix.size() - 1) : name;
+    const QStringList extensions = hasExtension ? QStringList{info.suffix()}
+                                                : QStringList{QStringLiteral("png"), QStringLiteral("jpg")};
+    const auto find = [&]() -> Image {
+        for (const QString& folder : {root, QDir(root).filePath(QStringLiteral("images"))}) {
+            for (const QString& extension : extensions) {
+                for (const QString& variant : {base + QLatin1String("@2x"), base}) {
+                    const QString path = QDir(folder).filePath(variant + QLatin1Char('.') + extension);
+                    if (!QFileInfo::exists(path))
+                        continue;
+                    if (Image found = fromFile(path); !found.isNull())
+                        return found;
+                }
+            }
+        }
+        return {};
+    };
+    Image image = find();
+    if (!image.isNull())
+        image.m_name = name;
+    QMutexLocker lock(&mutex);
+    cache.insert(key, image);
+    return image;
+}
+
+} // namespace olvy

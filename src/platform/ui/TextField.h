@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/ui/Control.h"
+
+#include <QFont>
+
+namespace olvy {
+
+// A one-line text entry. Touching it takes the input focus (the on-screen keyboard shows
+// where there is one); text typed goes in at the end. Every change of the text emits
+// textChanged and sends the editing-changed actions.
+class TextField : public Control {
+    Q_OBJECT
+public:
+    explicit TextField(const QRectF& frame = {});
+    ~TextField() override;
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    QString placeholder() const { return m_placeholder; }
+    void setPlaceholder(const QString& placeholder);
+    QFont font() const { return m_font; }
+    void setFont(const QFont& font);
+    QColor textColor() const { return m_textColor; }
+    void setTextColor(const QColor& color);
+
+    bool becomeFirstResponder();
+    void resignFirstResponder();
+    bool isFirstResponder() const;
+
+    // Editing as the keyboard does it.
+    void insertText(const QString& text);
+    void deleteBackward();
+
+    void touchesEnded(const Touch& touch) override;
+    QSizeF intrinsicContentSize() const override;
+    QString automationText() const override { return m_text.isEmpty() ? m_placeholder : m_text; }
+
+    static constexpr qreal kPadding = 8;
+
+signals:
+    void textChanged();
+
+protected:
+    void draw(QPainter& painter) const override;
+
+private:
+    void changeText(const QString& text);
+
+    QString m_text;
+    QString m_placeholder;
+    QFont m_font;
+    QColor m_textColor = Qt::black;
+};
+
+} // namespace olvy

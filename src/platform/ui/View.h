@@ -1,0 +1,172 @@
+#pragma once
+
+#include "platform/ui/Touch.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QTransform>
+
+#include <optional>
+
+class QPainter;
+
+namespace olvy {
+
+class GestureRecognizer;
+class Window;
+
+// A rectangle of the canvas that draws itself and its subviews and receives touches.
+// Geometry is in points: `frame` in the superview's coordinates, `bounds` in the view's own
+// (its origin moves when a scroll view scrolls). The affine `transform` applies about the
+// centre and is a paint-and-touch matter only: it never makes anything lay out again.
+// A view owns its subviews (QObject children). Removing a view from its superview keeps it
+// alive, owned by that former superview, so it can be shown again later.
+class View : public QObject {
+    Q_OBJECT
+public:
+    explicit View(const QRectF& frame = {});
+    ~View() override;
+
+    // Tree
+    View* superview() const { return m_superview; }
+    const QList<View*>& subviews() const { return m_subviews; }
+    void addSubview(View* view);
+    void insertSubview(View* view, int index);
+    void removeFromSuperview();
+    void bringSubviewToFront(View* view);
+    // This view or the first descendant (depth first) with the tag.
+    View* viewWithTag(int tag);
+    bool isDescendantOf(const View* view) const;
+    // The window showing this view's tree, if any.
+    Window* window() const;
+
+    // Geometry
+    QRectF frame() const { return m_frame; }
+    virtual void setFrame(const QRectF& frame);
+    QRectF bounds() const { return QRectF(m_boundsOrigin, m_frame.size()); }
+    QPointF center() const { return m_frame.center(); }
+    void setCenter(const QPointF& center);
+    QTransform transform() const { return m_transform; }
+    void setTransform(const QTransform& transform);
+
+    // Mapping between this view and `other` (nullptr: the window's canvas).
+    QPointF convertPointToView(const QPointF& point, const View* other) const;
+    QPointF convertPointFromView(const QPointF& point, const View* other) const;
+    QRectF convertRectToView(const QRectF& rect, const View* other) const;
+    QRectF convertRectFromView(const QRectF& rect, const View* other) const;
+    // Own coordinates to the canvas, with the model (not the animated) geometry.
+    QTransform transformToWindow() const;
+
+    // Appearance
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor& color);
+    qreal alpha() const { return m_alpha; }
+    void setAlpha(qreal alpha);
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden);
+    qreal borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(qreal width);
+    QColor borderColor() const { return m_borderColor; }
+    void setBorderColor(const QColor& color);
+    qreal cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(qreal radius);
+    bool clipsToBounds() const { return m_clipsToBounds; }
+    void setClipsToBounds(bool clips);
+    bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
+    void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
+
+    // Drawing: asks the window for a repaint; nothing is laid out for it.
+    void setNeedsDisplay();
+    // Paints the view and its subviews, with the current (animated) geometry, into `painter`,
+    // whose coordinates are this view's superview's.
+    void render(QPainter& painter) const;
+    // Paints only this view's own content and subviews into `painter`, in bounds coordinates.
+    void renderContent(QPainter& painter) const;
+
+    // Layout: marks the view for the next layout pass, which runs once before painting,
+    // hit testing or reading the view tree.
+    void setNeedsLayout();
+    bool needsLayout() const { return m_needsLayout; }
+    void layoutIfNeeded();
+    // The natural size of the content, or -1 in a dimension without one.
+    virtual QSizeF intrinsicContentSize() const { return QSizeF(-1, -1); }
+    // Tells the layout that the intrinsic size changed.
+    void invalidateIntrinsicContentSize();
+
+    // Touches
+    // The deepest visible, touchable view under `point` (this view's coordinates), or nullptr.
+    virtual View* hitTest(const QPointF& point);
+    virtual bool pointInside(const QPointF& point) const;
+    // Raw touch handlers; the default hands the touch on to the superview.
+    virtual void touchesBegan(const Touch& touch);
+    virtual void touchesMoved(const Touch& touch);
+    virtual void touchesEnded(const Touch& touch);
+    virtual void touchesCancelled(const Touch& touch);
+    void addGestureRecognizer(GestureRecognizer* recognizer);
+    void removeGestureRecognizer(GestureRecognizer* recognizer);
+    QList<GestureRecognizer*> gestureRecognizers() const;
+
+    // What the automation tree reports besides class, tag, frame and hidden.
+    virtual QString automationText() const { return {}; }
+    virtual QString automationImageName() const { return {}; }
+
+    // Animation support: the geometry being shown while an animation runs.
+    enum class AnimatableProperty { Frame, Transform, Alpha, BoundsOrigin };
+
+protected:
+    // Lays out the subviews; the default does nothing beyond the constraint engine's pass.
+    virtual void layoutSubviews();
+    // Draws the view's own content in its bounds (after background, before subviews).
+    virtual void draw(QPainter& painter) const;
+    // Draws above the subviews (the border is drawn here).
+    virtual void drawOverlay(QPainter& painter) const;
+    void setBoundsOrigin(const QPointF& origin);
+    QPointF boundsOrigin() const { return m_boundsOrigin; }
+    virtual void didMoveToWindow() {}
+    virtual void didChangeFrameSize() {}
+
+private:
+    friend class Animator;
+    friend class Window;
+
+    QTransform transformToSuperview(bool presentation) const;
+    QTransform transformFromWindow() const { return transformToWindow().inverted(); }
+    void setPresentation(AnimatableProperty property, const QVariant& value);
+    void clearPresentation(AnimatableProperty property);
+    void notifyMovedToWindow();
+    void attachSubview(View* view, int index);
+
+    View* m_superview = nullptr;
+    QList<View*> m_subviews;
+    QList<QPointer<GestureRecognizer>> m_recognizers;
+    Window* m_hostWindow = nullptr; // set on the root view of a window
+
+    QRectF m_frame;
+    QPointF m_boundsOrigin;
+    QTransform m_transform;
+    int m_tag = 0;
+    QColor m_backgroundColor = Qt::transparent;
+    qreal m_alpha = 1;
+    bool m_hidden = false;
+    qreal m_borderWidth = 0;
+    QColor m_borderColor = Qt::black;
+    qreal m_cornerRadius = 0;
+    bool m_clipsToBounds = false;
+    bool m_userInteractionEnabled = true;
+    bool m_needsLayout = true;
+    bool m_hasDirtyDescendant = true;
+
+    std::optional<QRectF> m_presentationFrame;
+    std::optional<QTransform> m_presentationTransform;
+    std::optional<qreal> m_presentationAlpha;
+    std::optional<QPointF> m_presentationBoundsOrigin;
+};
+
+} // namespace olvy

@@ -1,0 +1,406 @@
+#include "platform/ui/Window.h"
+
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QLineF>
+#include <QPainter>
+#include <QTimer>
+
+namespace olvy {
+
+namespace {
+
+QPointer<Window> g_keyWindow;
+
+double now()
+{
+    return QDateTime::currentMSecsSinceEpoch() / 1000.0;
+}
+
+// Taps closer together than this, in time and place, count as one multiple tap.
+constexpr double kMultipleTapSeconds = 0.35;
+constexpr qreal kMultipleTapDistance = 20;
+
+ScrollView* enclosingScrollView(View* view, const QPointF& delta)
+{
+    for (View* current = view; current; current = current->superview()) {
+        if (auto* scroller = qobject_cast<ScrollView*>(current); scroller && scroller->wantsToScroll(delta))
+            return scroller;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Window::Window(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    const QRectF canvas = frame();
+    m_root = new View(canvas);
+    m_root->m_hostWindow = this;
+    m_root->setBackgroundColor(Qt::white);
+    m_screens = new View(canvas);
+    m_overlay = new View(canvas);
+    m_root->addSubview(m_screens);
+    m_root->addSubview(m_overlay);
+    resize(int(kCanvasWidth), int(kCanvasHeight));
+    setMinimumSize(320, 240);
+    g_keyWindow = this;
+}
+
+Window::~Window()
+{
+    if (g_keyWindow == this)
+        g_keyWindow = nullptr;
+    delete m_rootController;
+    m_root->m_hostWindow = nullptr;
+    delete m_root;
+}
+
+Window* Window::keyWindow()
+{
+    return g_keyWindow;
+}
+
+QRectF Window::frame() const
+{
+    return QRectF(0, 0, kCanvasWidth, kCanvasHeight);
+}
+
+void Window::setRootViewController(ViewController* controller)
+{
+    if (controller == m_rootController)
+        return;
+    if (m_rootController) {
+        m_rootController->view()->removeFromSuperview();
+        delete m_rootController;
+    }
+    m_rootController = controller;
+    if (!controller)
+        return;
+    controller->setParent(this);
+    View* view = controller->view();
+    view->setFrame(frame());
+    controller->viewWillAppear(false);
+    m_screens->addSubview(view);
+    controller->viewDidAppear(false);
+    g_keyWindow = this;
+}
+
+QTransform Window::canvasToWidget() const
+{
+    const qreal scale = qMin(width() / kCanvasWidth, height() / kCanvasHeight);
+    const qreal dx = (width() - kCanvasWidth * scale) / 2;
+    const qreal dy = (height() - kCanvasHeight * scale) / 2;
+    return QTransform(scale, 0, 0, scale, dx, dy);
+}
+
+QPointF Window::canvasPointFromWidget(const QPointF& point) const
+{
+    return canvasToWidget().inverted().map(point);
+}
+
+void Window::layoutIfNeeded()
+{
+    m_root->layoutIfNeeded();
+}
+
+void Window::scheduleRepaint()
+{
+    if (m_repaintPending)
+        return;
+    m_repaintPending = true;
+    // The pass runs even while nothing is on screen (offscreen tests read the laid-out tree).
+    QTimer::singleShot(0, this, [this] {
+        m_repaintPending = false;
+        layoutIfNeeded();
+        update();
+    });
+}
+
+QImage Window::renderCanvas(qreal scale) const
+{
+    const_cast<Window*>(this)->layoutIfNeeded();
+    QImage image(QSize(qRound(kCanvasWidth * scale), qRound(kCanvasHeight * scale)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    m_root->render(painter);
+    return image;
+}
+
+void Window::paintEvent(QPaintEvent*)
+{
+    layoutIfNeeded();
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setTransform(canvasToWidget());
+    painter.setClipRect(frame());
+    m_root->render(painter);
+}
+
+void Window::resizeEvent(QResizeEvent*)
+{
+    update();
+}
+
+void Window::dispatchTouch(Touch::Phase phase, const QPointF& canvasPoint)
+{
+    layoutIfNeeded();
+    const double time = now();
+    if (phase == Touch::Phase::Began) {
+        if (m_active)
+            cancelActiveTouch();
+        View* hit = m_root->hitTest(canvasPoint);
+        if (!hit)
+            return;
+        if (time - m_lastTapTime < kMultipleTapSeconds && QLineF(canvasPoint, m_lastTapPoint).length() < kMultipleTapDistance)
+            ++m_tapCount;
+        else
+            m_tapCount = 1;
+        ActiveTouch active;
+        active.hit = hit;
+        active.start = canvasPoint;
+        active.touch = Touch{phase, canvasPoint, canvasPoint, m_tapCount, time, hit};
+        for (View* view = hit; view; view = view->superview()) {
+            // A touch on a coasting scroll view only stops it.
+            if (auto* scroller = qobject_cast<ScrollView*>(view); scroller && scroller->isScrolling())
+                scroller->stopScrolling();
+            for (GestureRecognizer* recognizer : view->gestureRecognizers()) {
+                if (recognizer->isEnabled()) {
+                    active.recognizers.append(recognizer);
+                    recognizer->touchBegan(active.touch);
+                }
+            }
+        }
+        m_active = active;
+        hit->touchesBegan(m_active->touch);
+        return;
+    }
+    if (!m_active)
+        return;
+    ActiveTouch& active = *m_active;
+    active.touch.previousWindowLocation = active.touch.windowLocation;
+    active.touch.windowLocation = canvasPoint;
+    active.touch.timestamp = time;
+    active.touch.phase = phase;
+
+    if (phase == Touch::Phase::Moved) {
+        if (!active.scrolling) {
+            const QPointF delta = canvasPoint - active.start;
+            if (QLineF(active.start, canvasPoint).length() > TapGestureRecognizer::kSlop) {
+                if (ScrollView* scroller = enclosingScrollView(active.hit, delta)) {
+                    // The scroll view takes the touch over: the view and the recognisers lose it.
+                    active.scrolling = true;
+                    active.scroller = scroller;
+                    Touch cancelled = active.touch;
+                    cancelled.phase = Touch::Phase::Cancelled;
+                    for (const auto& recognizer : std::as_const(active.recognizers)) {
+                        if (recognizer)
+                            recognizer->touchCancelled(cancelled);
+                    }
+                    if (active.hit)
+                        active.hit->touchesCancelled(cancelled);
+                    Touch start = active.touch;
+                    start.windowLocation = active.start;
+                    scroller->beginDragging(start);
+                }
+            }
+        }
+        if (active.scrolling) {
+            if (active.scroller)
+                active.scroller->drag(active.touch);
+            return;
+        }
+        for (const auto& recognizer : std::as_const(active.recognizers)) {
+            if (recognizer)
+                recognizer->touchMoved(active.touch);
+        }
+        if (active.hit)
+            active.hit->touchesMoved(active.touch);
+        return;
+    }
+
+    // Ended or cancelled: the touch is over whatever its handlers do next.
+    ActiveTouch finished = std::move(active);
+    m_active.reset();
+    if (finished.scrolling) {
+        if (finished.scroller) {
+            if (phase == Touch::Phase::Ended)
+                finished.scroller->endDragging(finished.touch);
+            else
+                finished.scroller->stopScrolling();
+        }
+        return;
+    }
+    if (phase == Touch::Phase::Cancelled) {
+        for (const auto& recognizer : std::as_const(finished.recognizers)) {
+            if (recognizer)
+                recognizer->touchCancelled(finished.touch);
+        }
+        if (finished.hit)
+            finished.hit->touchesCancelled(finished.touch);
+        return;
+    }
+    m_lastTapTime = time;
+    m_lastTapPoint = canvasPoint;
+    bool recognized = false;
+    for (const auto& recognizer : std::as_const(finished.recognizers)) {
+        if (recognizer && !recognized && recognizer->touchEnded(finished.touch))
+            recognized = true;
+    }
+    if (!finished.hit)
+        return;
+    if (recognized) {
+        // A recognised tap takes the touch from the view, as the view would otherwise act on it too.
+        Touch cancelled = finished.touch;
+        cancelled.phase = Touch::Phase::Cancelled;
+        finished.hit->touchesCancelled(cancelled);
+    } else {
+        finished.hit->touchesEnded(finished.touch);
+    }
+}
+
+void Window::cancelActiveTouch()
+{
+    if (!m_active)
+        return;
+    const QPointF at = m_active->touch.windowLocation;
+    dispatchTouch(Touch::Phase::Cancelled, at);
+}
+
+void Window::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        dispatchTouch(Touch::Phase::Began, canvasPointFromWidget(event->position()));
+}
+
+void Window::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        dispatchTouch(Touch::Phase::Moved, canvasPointFromWidget(event->position()));
+}
+
+void Window::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        dispatchTouch(Touch::Phase::Ended, canvasPointFromWidget(event->position()));
+}
+
+bool Window::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        // One finger drives the canvas; the first point of the event is it.
+        auto* touch = static_cast<QTouchEvent*>(event);
+        const QPointF at = touch->points().isEmpty() ? QPointF() : canvasPointFromWidget(touch->points().first().position());
+        switch (event->type()) {
+        case QEvent::TouchBegin: dispatchTouch(Touch::Phase::Began, at); break;
+        case QEvent::TouchUpdate: dispatchTouch(Touch::Phase::Moved, at); break;
+        case QEvent::TouchEnd: dispatchTouch(Touch::Phase::Ended, at); break;
+        default: dispatchTouch(Touch::Phase::Cancelled, at); break;
+        }
+        event->accept();
+        return true;
+    }
+    default:
+        return QWidget::event(event);
+    }
+}
+
+void Window::setFirstResponder(TextField* field)
+{
+    if (field == m_firstResponder)
+        return;
+    TextField* previous = m_firstResponder;
+    m_firstResponder = field;
+    if (previous)
+        previous->setNeedsDisplay();
+    if (field)
+        field->setNeedsDisplay();
+    if (QInputMethod* method = QGuiApplication::inputMethod())
+        method->update(Qt::ImQueryAll);
+    Keyboard::shared().focusChanged(this, field != nullptr);
+    emit firstResponderChanged();
+}
+
+void Window::insertText(const QString& text)
+{
+    if (m_firstResponder)
+        m_firstResponder->insertText(text);
+}
+
+void Window::deleteBackward()
+{
+    if (m_firstResponder)
+        m_firstResponder->deleteBackward();
+}
+
+void Window::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_firstResponder) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace) {
+        deleteBackward();
+        return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint())
+        insertText(text);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void Window::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!m_firstResponder)
+        return;
+    for (int i = 0; i < -event->replacementStart() && i < event->replacementLength(); ++i)
+        m_firstResponder->deleteBackward();
+    m_firstResponder->insertText(event->commitString());
+    event->accept();
+}
+
+QVariant Window::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (!m_firstResponder)
+        return QWidget::inputMethodQuery(query);
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImSurroundingText:
+        return m_firstResponder->text();
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+        return int(m_firstResponder->text().size());
+    case Qt::ImCursorRectangle:
+        return canvasToWidget().mapRect(m_firstResponder->convertRectToView(m_firstResponder->bounds(), nullptr)).toRect();
+    case Qt::ImHints:
+        return int(Qt::ImhNoPredictiveText);
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
+}
+
+} // namespace olvy

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/ViewController.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace olvy {
+
+class View;
+
+// The application's window: a fixed 1024 x 768 point canvas, scaled to fit whatever size the
+// window has and centred with black bars (letterboxed). Mouse and touch input arrive as
+// touches in canvas points; keys and input-method text go to the focused text field.
+class Window : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal kCanvasWidth = 1024;
+    static constexpr qreal kCanvasHeight = 768;
+
+    explicit Window(QWidget* parent = nullptr);
+    ~Window() override;
+
+    // The most recently shown window.
+    static Window* keyWindow();
+
+    // The window owns its root screen.
+    void setRootViewController(ViewController* controller);
+    ViewController* rootViewController() const { return m_rootController; }
+    // The canvas: the root screen's view lies in it; `overlayView` lies above it and holds
+    // alerts, popovers and modal screens.
+    View* rootView() const { return m_root; }
+    View* overlayView() const { return m_overlay; }
+    // The canvas in its own points: (0, 0, 1024, 768).
+    QRectF frame() const;
+
+    // Canvas to widget pixels (scale and letterbox offset), and the reverse.
+    QTransform canvasToWidget() const;
+    QPointF canvasPointFromWidget(const QPointF& point) const;
+
+    // Delivers a touch at a canvas point as the mouse, the touch screen and the automation do.
+    void dispatchTouch(Touch::Phase phase, const QPointF& canvasPoint);
+    bool isTouching() const { return m_active.has_value(); }
+
+    // Runs the pending layout pass over the whole canvas.
+    void layoutIfNeeded();
+    void scheduleRepaint();
+    // The canvas drawn at `scale` pixels per point.
+    QImage renderCanvas(qreal scale) const;
+
+    TextField* firstResponder() const { return m_firstResponder; }
+    // Typing as a keyboard does: into the focused field.
+    void insertText(const QString& text);
+    void deleteBackward();
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+signals:
+    void firstResponderChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    friend class TextField;
+    void setFirstResponder(TextField* field);
+    void cancelActiveTouch();
+
+    struct ActiveTouch {
+        QPointer<View> hit;
+        QList<QPointer<GestureRecognizer>> recognizers;
+        QPointer<ScrollView> scroller;
+        bool scrolling = false;
+        Touch touch;
+        QPointF start;
+    };
+
+    View* m_root = nullptr;
+    View* m_screens = nullptr;
+    View* m_overlay = nullptr;
+    QPointer<ViewController> m_rootController;
+    QPointer<TextField> m_firstResponder;
+    std::optional<ActiveTouch> m_active;
+    // For counting taps in a row.
+    QPointF m_lastTapPoint;
+    double m_lastTapTime = 0;
+    int m_tapCount = 0;
+    bool m_repaintPending = false;
+};
+
+} // namespace olvy
