@@ -39,6 +39,17 @@ ScrollView* enclosingScrollView(View* view, const QPointF& delta)
     return nullptr;
 }
 
+// A layer that takes no touches itself, only its subviews do.
+class PassThroughView : public View {
+public:
+    using View::View;
+    View* hitTest(const QPointF& point) override
+    {
+        View* hit = View::hitTest(point);
+        return hit == this ? nullptr : hit;
+    }
+};
+
 } // namespace
 
 Window::Window(QWidget* parent)
@@ -54,7 +65,7 @@ Window::Window(QWidget* parent)
     m_root->m_hostWindow = this;
     m_root->setBackgroundColor(Qt::white);
     m_screens = new View(canvas);
-    m_overlay = new View(canvas);
+    m_overlay = new PassThroughView(canvas);
     m_root->addSubview(m_screens);
     m_root->addSubview(m_overlay);
     resize(int(kCanvasWidth), int(kCanvasHeight));
