@@ -104,9 +104,11 @@ bool DatabaseHelper::replaceDatabase(const QString& path)
     closeConnection();
     // The copy lands beside the working file and is renamed over it, so a failed copy
     // leaves the old working file in place.
-    FileSystem::copyAtomically(path, databasePath());
+    const bool copied = FileSystem::copyAtomically(path, databasePath());
+    if (!copied)
+        SystemLog::write(QStringLiteral("could not copy the new database into place; keeping the old one"));
     database();
-    return true;
+    return copied;
 }
 
 } // namespace olvy

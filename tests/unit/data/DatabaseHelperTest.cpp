@@ -148,6 +148,17 @@ TEST_F(DatabaseHelperTest, AcceptedCandidateIsReadByTheNextQueryAndStaysInPlace)
     EXPECT_FALSE(QDir(FileSystem::documentsDirectory()).entryList({QStringLiteral("*.sqlite.*")}, QDir::Files).size());
 }
 
+TEST_F(DatabaseHelperTest, AFailedCopyIsReportedAsNoReplacement)
+{
+    DatabaseHelper::sharedInstance().closeDatabase();
+    // Nothing can be renamed over a folder standing where the working file goes.
+    QDir().mkpath(DatabaseHelper::databasePath());
+    const QString path = candidate(updateTable(7000));
+    SystemLog::Capture log;
+    EXPECT_FALSE(DatabaseHelper::sharedInstance().replaceDatabase(path));
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("could not copy the new database into place; keeping the old one")});
+}
+
 TEST_F(DatabaseHelperTest, EmptyUpdateTableGivesNoDate)
 {
     DatabaseHelper::sharedInstance().closeDatabase();
