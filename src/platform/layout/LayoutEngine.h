@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace olvy {
@@ -75,16 +76,18 @@ public:
 private:
     friend class LayoutItem;
     friend class LayoutSystem;
-    struct Entry;
 
-    void itemChanged(LayoutItem* item);
+    void baselineChanged(LayoutItem* item);
     LayoutSystem* systemFor(LayoutItem* root) const;
-    void forgetSystemOf(LayoutItem* root);
+    // The system a rule belongs to: its items' shared tree, if that tree has been laid out.
+    LayoutSystem* systemOf(const LayoutConstraint& constraint) const;
+    void invalidateSystemOf(LayoutItem* item);
+    QList<LayoutItem*> subtree(LayoutItem* item) const;
 
     std::vector<std::unique_ptr<LayoutItem>> m_items; // indexed by LayoutItem::m_index; null when destroyed
     QHash<LayoutConstraintId, LayoutConstraint> m_constraints;
     LayoutConstraintId m_nextId = 1;
-    QHash<LayoutItem*, std::shared_ptr<LayoutSystem>> m_systems; // by root
+    std::unordered_map<const LayoutItem*, std::unique_ptr<LayoutSystem>> m_systems; // by root
 };
 
 } // namespace olvy

@@ -1,0 +1,399 @@
+#include "platform/layout/LayoutSystem.h"
+
+#include "platform/foundation/SystemLog.h"
+#include "platform/layout/LayoutEngine.h"
+#include "platform/layout/LayoutItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace olvy {
+
+namespace {
+
+constexpr int kHorizontal = 0;
+constexpr int kVertical = 1;
+// Rounds of "ask heights, re-solve" when rules tie heights back to widths.
+constexpr int kHeightForWidthRounds = 4;
+
+bool isHorizontal(LayoutAttribute attribute)
+{
+    switch (attribute) {
+    case LayoutAttribute::Left:
+    case LayoutAttribute::Right:
+    case LayoutAttribute::Leading:
+    case LayoutAttribute::Trailing:
+    case LayoutAttribute::CenterX:
+    case LayoutAttribute::Width:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isLocation(LayoutAttribute attribute)
+{
+    return attribute != LayoutAttribute::Width && attribute != LayoutAttribute::Height &&
+           attribute != LayoutAttribute::NotAnAttribute;
+}
+
+SimplexSolver::Relation solverRelation(LayoutRelation relation)
+{
+    switch (relation) {
+    case LayoutRelation::LessThanOrEqual: return SimplexSolver::Relation::LessThanOrEqual;
+    case LayoutRelation::Equal: return SimplexSolver::Relation::Equal;
+    case LayoutRelation::GreaterThanOrEqual: return SimplexSolver::Relation::GreaterThanOrEqual;
+    }
+    return SimplexSolver::Relation::Equal;
+}
+
+// Required stays required; anything else lies in 1...999, below the edit strength.
+double solverPriority(double priority)
+{
+    if (priority >= LayoutPriority::Required)
+        return SimplexSolver::kRequired;
+    return std::clamp(priority, 1.0, 999.0);
+}
+
+const LayoutItem* nearestCommonAncestor(const LayoutItem* a, const LayoutItem* b)
+{
+    QSet<const LayoutItem*> ancestors;
+    for (const LayoutItem* item = a; item; item = item->superview())
+        ancestors.insert(item);
+    for (const LayoutItem* item = b; item; item = item->superview()) {
+        if (ancestors.contains(item))
+            return item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+LayoutSystem::LayoutSystem(const LayoutEngine& engine, LayoutItem* root) : m_engine(engine), m_root(root) {}
+
+LayoutSystem::ItemState& LayoutSystem::state(const LayoutItem* item)
+{
+    if (item->m_index >= static_cast<int>(m_states.size()))
+        m_states.resize(item->m_index + 1);
+    return m_states[item->m_index];
+}
+
+void LayoutSystem::addItem(LayoutItem* item)
+{
+    if (m_needsRebuild || !m_solver)
+        return;
+    ItemState& s = state(item);
+    s = ItemState{};
+    s.present = true;
+    s.left = m_solver->newVariable();
+    s.top = m_solver->newVariable();
+    s.width = m_solver->newVariable();
+    s.height = m_solver->newVariable();
+    m_items.push_back(item);
+    m_pendingIntrinsic.insert(item);
+}
+
+void LayoutSystem::attributeTerms(SimplexSolver::Expression& expression, const LayoutItem* item,
+                                  LayoutAttribute attribute, double factor)
+{
+    const ItemState& s = state(item);
+    auto term = [&](SimplexSolver::Variable v, double c) { expression.terms.push_back({v, c * factor}); };
+    switch (attribute) {
+    case LayoutAttribute::Left:
+    case LayoutAttribute::Leading: term(s.left, 1); break;
+    case LayoutAttribute::Right:
+    case LayoutAttribute::Trailing: term(s.left, 1); term(s.width, 1); break;
+    case LayoutAttribute::Top: term(s.top, 1); break;
+    case LayoutAttribute::Bottom: term(s.top, 1); term(s.height, 1); break;
+    case LayoutAttribute::Width: term(s.width, 1); break;
+    case LayoutAttribute::Height: term(s.height, 1); break;
+    case LayoutAttribute::CenterX: term(s.left, 1); term(s.width, 0.5); break;
+    case LayoutAttribute::CenterY: term(s.top, 1); term(s.height, 0.5); break;
+    case LayoutAttribute::Baseline:
+        term(s.top, 1);
+        term(s.height, item->m_baselineHeightFactor);
+        expression.constant += factor * item->m_baselineConstant;
+        break;
+    case LayoutAttribute::NotAnAttribute: break;
+    }
+}
+
+SimplexSolver::Expression LayoutSystem::expressionFor(const LayoutConstraint& c)
+{
+    // first - multiplier × second - constant (relation) 0
+    SimplexSolver::Expression expression;
+    attributeTerms(expression, c.firstItem, c.firstAttribute, 1.0);
+    const bool hasSecond = c.secondItem && c.secondAttribute != LayoutAttribute::NotAnAttribute;
+    const double multiplier = hasSecond ? c.multiplier : 0.0;
+    if (hasSecond)
+        attributeTerms(expression, c.secondItem, c.secondAttribute, -multiplier);
+    expression.constant -= c.constant;
+    // Positions scaled by a multiplier, or against a constant, are measured from the origin of the
+    // nearest common ancestor (the superview for a single item) rather than from the root.
+    if (isLocation(c.firstAttribute) && multiplier != 1.0) {
+        const LayoutItem* origin = hasSecond ? nearestCommonAncestor(c.firstItem, c.secondItem) : c.firstItem->superview();
+        if (origin)
+            attributeTerms(expression, origin, isHorizontal(c.firstAttribute) ? LayoutAttribute::Left : LayoutAttribute::Top,
+                           -(1.0 - multiplier));
+    }
+    return expression;
+}
+
+void LayoutSystem::breakConstraint(LayoutConstraintId id, const LayoutConstraint& constraint)
+{
+    if (!m_broken.contains(id)) {
+        SystemLog::write(QStringLiteral("Layout: unable to satisfy required constraint, breaking: %1")
+                             .arg(constraint.description()));
+    }
+    m_broken.insert(id);
+}
+
+void LayoutSystem::install(LayoutConstraintId id, const LayoutConstraint& constraint)
+{
+    if (m_needsRebuild || !m_solver)
+        return;
+    const auto handle = m_solver->addConstraint(expressionFor(constraint), solverRelation(constraint.relation),
+                                                solverPriority(constraint.priority));
+    if (!handle) {
+        breakConstraint(id, constraint);
+        m_needsRebuild = true; // the tableau is left half-way; start again without this rule
+        return;
+    }
+    m_installed.insert(id, *handle);
+}
+
+void LayoutSystem::uninstall(LayoutConstraintId id)
+{
+    const auto handle = m_installed.take(id);
+    m_broken.remove(id);
+    if (m_needsRebuild || !m_solver)
+        return;
+    m_solver->removeConstraint(handle);
+    // A rule broken earlier may hold now.
+    if (!m_broken.isEmpty() || m_solver->needsRebuild())
+        m_needsRebuild = true;
+}
+
+void LayoutSystem::reinstall(LayoutConstraintId id, const LayoutConstraint& constraint)
+{
+    if (m_needsRebuild || !m_solver)
+        return;
+    if (auto handle = m_installed.constFind(id); handle != m_installed.constEnd()) {
+        m_solver->removeConstraint(*handle);
+        m_installed.erase(handle);
+    }
+    install(id, constraint);
+}
+
+void LayoutSystem::setConstant(LayoutConstraintId id, const LayoutConstraint& constraint)
+{
+    if (m_needsRebuild || !m_solver)
+        return;
+    const auto handle = m_installed.constFind(id);
+    if (handle == m_installed.constEnd()) {
+        m_needsRebuild = !m_broken.isEmpty(); // a broken rule may hold with its new constant
+        return;
+    }
+    // A required rule may stop holding with its new constant: re-adding it names it if so.
+    if (constraint.isRequired())
+        reinstall(id, constraint);
+    else if (!m_solver->setExpressionConstant(*handle, expressionFor(constraint).constant))
+        m_needsRebuild = true;
+}
+
+void LayoutSystem::intrinsicChanged(LayoutItem* item)
+{
+    if (item->m_index < static_cast<int>(m_states.size()))
+        m_states[item->m_index].askedWidth.reset();
+    m_pendingIntrinsic.insert(item);
+}
+
+double LayoutSystem::intrinsicHeightGuess(LayoutItem* item) const
+{
+    const ItemState& s = m_states[item->m_index];
+    if (s.askedWidth)
+        return s.answeredHeight;
+    return std::max(0.0, item->m_intrinsicSize.height);
+}
+
+void LayoutSystem::removeIntrinsic(Intrinsic& intrinsic)
+{
+    m_solver->removeConstraint(intrinsic.hugging);
+    m_solver->removeConstraint(intrinsic.compression);
+    m_solver->removeConstraint(intrinsic.edit);
+    intrinsic = Intrinsic{};
+}
+
+void LayoutSystem::updateIntrinsic(LayoutItem* item, int axis, double value, bool active)
+{
+    ItemState& s = state(item);
+    Intrinsic& intrinsic = s.intrinsic[axis];
+    if (!active) {
+        if (intrinsic.active)
+            removeIntrinsic(intrinsic);
+        return;
+    }
+    const double hugging = std::min(item->m_hugging[axis], 999.0);
+    const double compression = std::min(item->m_compression[axis], 999.0);
+    if (intrinsic.active && intrinsic.huggingPriority == hugging && intrinsic.compressionPriority == compression) {
+        if (intrinsic.value != value) {
+            m_solver->suggestValue(intrinsic.edit, value);
+            intrinsic.value = value;
+        }
+        return;
+    }
+    if (intrinsic.active)
+        removeIntrinsic(intrinsic);
+    // size - intrinsic >= 0 resists compression, <= 0 hugs the content.
+    const SimplexSolver::Variable content = m_solver->newVariable();
+    const SimplexSolver::Variable size = axis == kHorizontal ? s.width : s.height;
+    const SimplexSolver::Expression difference{{{size, 1.0}, {content, -1.0}}, 0.0};
+    intrinsic.edit = m_solver->addEditVariable(content, value);
+    intrinsic.compression = m_solver->addConstraint(difference, SimplexSolver::Relation::GreaterThanOrEqual, compression).value_or(-1);
+    intrinsic.hugging = m_solver->addConstraint(difference, SimplexSolver::Relation::LessThanOrEqual, hugging).value_or(-1);
+    intrinsic.active = true;
+    intrinsic.value = value;
+    intrinsic.huggingPriority = hugging;
+    intrinsic.compressionPriority = compression;
+}
+
+void LayoutSystem::rebuild()
+{
+    // Rules in the order they were added; a required rule that cannot hold with the ones before
+    // it is left out and the build starts again without it.
+    QList<LayoutConstraintId> ids;
+    QSet<LayoutConstraintId> failed;
+    std::vector<LayoutItem*> items{m_root};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        for (LayoutItem* child : items[i]->m_subviews)
+            items.push_back(child);
+    }
+    for (auto it = m_engine.m_constraints.cbegin(); it != m_engine.m_constraints.cend(); ++it) {
+        const LayoutConstraint& c = it.value();
+        if (c.firstItem->root() == m_root && (!c.secondItem || c.secondItem->root() == m_root))
+            ids.append(it.key());
+    }
+    std::sort(ids.begin(), ids.end());
+
+    for (;;) {
+        m_solver = std::make_unique<SimplexSolver>();
+        m_installed.clear();
+        m_needsRebuild = false;
+        std::vector<ItemState> previous = std::move(m_states);
+        m_states.clear();
+        m_items.clear();
+        for (LayoutItem* item : items) {
+            addItem(item);
+            // Keep height-for-width answers: the content has not changed.
+            if (item->m_index < static_cast<int>(previous.size()) && previous[item->m_index].present) {
+                state(item).askedWidth = previous[item->m_index].askedWidth;
+                state(item).answeredHeight = previous[item->m_index].answeredHeight;
+            }
+        }
+        const ItemState& root = state(m_root);
+        m_solver->addConstraint({{{root.left, 1.0}}, 0.0}, SimplexSolver::Relation::Equal, SimplexSolver::kRequired);
+        m_solver->addConstraint({{{root.top, 1.0}}, 0.0}, SimplexSolver::Relation::Equal, SimplexSolver::kRequired);
+        if (m_rootSize) {
+            m_rootWidth = *m_solver->addConstraint({{{root.width, 1.0}}, -m_rootSize->width},
+                                                   SimplexSolver::Relation::Equal, SimplexSolver::kRequired);
+            m_rootHeight = *m_solver->addConstraint({{{root.height, 1.0}}, -m_rootSize->height},
+                                                    SimplexSolver::Relation::Equal, SimplexSolver::kRequired);
+        }
+        bool complete = true;
+        for (LayoutConstraintId id : ids) {
+            if (failed.contains(id))
+                continue;
+            const LayoutConstraint& c = m_engine.m_constraints[id];
+            const auto handle =
+                m_solver->addConstraint(expressionFor(c), solverRelation(c.relation), solverPriority(c.priority));
+            if (!handle) {
+                failed.insert(id);
+                breakConstraint(id, c);
+                complete = false;
+                break;
+            }
+            m_installed.insert(id, *handle);
+        }
+        if (complete)
+            break;
+    }
+    m_broken = failed;
+    for (LayoutItem* item : m_items) {
+        updateIntrinsic(item, kHorizontal, item->m_intrinsicSize.width, item->m_intrinsicSize.width >= 0);
+        updateIntrinsic(item, kVertical, intrinsicHeightGuess(item),
+                        item->m_intrinsicSize.height >= 0 || item->hasHeightForWidth());
+    }
+    m_pendingIntrinsic.clear();
+}
+
+void LayoutSystem::setRootSize(LayoutSize size)
+{
+    if (m_rootSize == size)
+        return;
+    m_rootSize = size;
+    if (m_needsRebuild || !m_solver || m_rootWidth < 0) {
+        m_needsRebuild = true;
+        return;
+    }
+    if (!m_solver->setExpressionConstant(m_rootWidth, -size.width) ||
+        !m_solver->setExpressionConstant(m_rootHeight, -size.height))
+        m_needsRebuild = true;
+}
+
+void LayoutSystem::resolveHeightsForWidths()
+{
+    for (int round = 0; round < kHeightForWidthRounds; ++round) {
+        bool changed = false;
+        for (LayoutItem* item : m_items) {
+            if (!item->hasHeightForWidth())
+                continue;
+            ItemState& s = state(item);
+            const double width = m_solver->value(s.width);
+            if (!s.askedWidth || std::fabs(*s.askedWidth - width) > 1.0e-6) {
+                s.askedWidth = width;
+                s.answeredHeight = item->m_heightForWidth(width);
+            }
+            Intrinsic& intrinsic = s.intrinsic[kVertical];
+            if (intrinsic.active && intrinsic.value != s.answeredHeight) {
+                m_solver->suggestValue(intrinsic.edit, s.answeredHeight);
+                intrinsic.value = s.answeredHeight;
+                changed = true;
+            }
+        }
+        if (!changed)
+            return;
+    }
+}
+
+void LayoutSystem::layout(LayoutSize size)
+{
+    setRootSize(size);
+    if (!m_needsRebuild && m_solver) {
+        for (LayoutItem* item : std::as_const(m_pendingIntrinsic)) {
+            updateIntrinsic(item, kHorizontal, item->m_intrinsicSize.width, item->m_intrinsicSize.width >= 0);
+            updateIntrinsic(item, kVertical, intrinsicHeightGuess(item),
+                            item->m_intrinsicSize.height >= 0 || item->hasHeightForWidth());
+        }
+        m_pendingIntrinsic.clear();
+    }
+    if (m_needsRebuild || !m_solver || m_solver->needsRebuild())
+        rebuild();
+    resolveHeightsForWidths();
+    if (m_solver->needsRebuild()) {
+        rebuild();
+        resolveHeightsForWidths();
+    }
+    storeFrames();
+}
+
+void LayoutSystem::storeFrames()
+{
+    for (LayoutItem* item : m_items) {
+        const ItemState& s = state(item);
+        // + 0.0 turns a solved -0 into 0.
+        item->m_frameInRoot = LayoutRect{m_solver->value(s.left) + 0.0, m_solver->value(s.top) + 0.0,
+                                         m_solver->value(s.width) + 0.0, m_solver->value(s.height) + 0.0};
+    }
+}
+
+} // namespace olvy

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/layout/LayoutConstraint.h"
+#include "platform/layout/LayoutTypes.h"
+#include "platform/layout/SimplexSolver.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace olvy {
+
+class LayoutEngine;
+class LayoutItem;
+
+// The rules of one tree of items in one incremental tableau. Items get four variables
+// (left, top, width, height in root coordinates); intrinsic dimensions are edit variables.
+// When the tableau cannot go on incrementally (items moved between trees, a broken required rule
+// to retry, a failed change), it is rebuilt from the engine's rules at the next layout.
+class LayoutSystem {
+public:
+    LayoutSystem(const LayoutEngine& engine, LayoutItem* root);
+
+    void invalidate() { m_needsRebuild = true; }
+    void addItem(LayoutItem* item);
+    void install(LayoutConstraintId id, const LayoutConstraint& constraint);
+    void uninstall(LayoutConstraintId id);
+    void reinstall(LayoutConstraintId id, const LayoutConstraint& constraint);
+    void setConstant(LayoutConstraintId id, const LayoutConstraint& constraint);
+    void intrinsicChanged(LayoutItem* item);
+
+    void layout(LayoutSize size);
+
+private:
+    struct Intrinsic {
+        bool active = false;
+        SimplexSolver::Handle edit = -1;
+        SimplexSolver::Handle hugging = -1;
+        SimplexSolver::Handle compression = -1;
+        double value = 0.0;
+        double huggingPriority = 0.0;
+        double compressionPriority = 0.0;
+    };
+    struct ItemState {
+        bool present = false;
+        SimplexSolver::Variable left = -1, top = -1, width = -1, height = -1;
+        Intrinsic intrinsic[2];
+        // Height-for-width answer cache: the width last asked and its answer.
+        std::optional<double> askedWidth;
+        double answeredHeight = 0.0;
+    };
+
+    void rebuild();
+    void setRootSize(LayoutSize size);
+    ItemState& state(const LayoutItem* item);
+    SimplexSolver::Expression expressionFor(const LayoutConstraint& constraint);
+    void attributeTerms(SimplexSolver::Expression& expression, const LayoutItem* item, LayoutAttribute attribute,
+                        double factor);
+    void updateIntrinsic(LayoutItem* item, int axis, double value, bool active);
+    void removeIntrinsic(Intrinsic& intrinsic);
+    double intrinsicHeightGuess(LayoutItem* item) const;
+    void breakConstraint(LayoutConstraintId id, const LayoutConstraint& constraint);
+    void resolveHeightsForWidths();
+    void storeFrames();
+
+    const LayoutEngine& m_engine;
+    LayoutItem* m_root;
+    std::unique_ptr<SimplexSolver> m_solver;
+    bool m_needsRebuild = true;
+    std::vector<LayoutItem*> m_items;
+    std::vector<ItemState> m_states; // indexed by the item's index in the engine
+    QHash<LayoutConstraintId, SimplexSolver::Handle> m_installed;
+    QSet<LayoutConstraintId> m_broken;
+    QSet<LayoutItem*> m_pendingIntrinsic;
+    std::optional<LayoutSize> m_rootSize;
+    SimplexSolver::Handle m_rootWidth = -1;
+    SimplexSolver::Handle m_rootHeight = -1;
+};
+
+} // namespace olvy

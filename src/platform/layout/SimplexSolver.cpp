@@ -1,0 +1,615 @@
+#include "platform/layout/SimplexSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace olvy {
+
+namespace {
+
+constexpr double kEpsilon = 1.0e-8;
+
+bool nearZero(double value) { return std::fabs(value) < kEpsilon; }
+
+} // namespace
+
+// Weights of the objective: one component per priority level, highest level first, compared
+// lexicographically. Scalars and weights share the row code through these few operations.
+namespace {
+
+template <typename W>
+W scaled(const W& weight, double factor)
+{
+    W result;
+    for (std::size_t i = 0; i < weight.v.size(); ++i)
+        result.v[i] = weight.v[i] * factor;
+    return result;
+}
+
+inline double scaled(double value, double factor) { return value * factor; }
+
+template <typename W>
+void accumulate(W& target, const W& weight, double factor)
+{
+    for (std::size_t i = 0; i < target.v.size(); ++i)
+        target.v[i] += weight.v[i] * factor;
+}
+
+inline void accumulate(double& target, double value, double factor) { target += value * factor; }
+
+template <typename W>
+bool isNearZero(const W& weight)
+{
+    return std::all_of(weight.v.begin(), weight.v.end(), [](double c) { return nearZero(c); });
+}
+
+inline bool isNearZero(double value) { return nearZero(value); }
+
+// Sign of the first component that is not near zero.
+template <typename W>
+int lexicographicSign(const W& weight)
+{
+    for (double c : weight.v) {
+        if (c <= -kEpsilon)
+            return -1;
+        if (c >= kEpsilon)
+            return 1;
+    }
+    return 0;
+}
+
+template <typename W>
+bool lexicographicLess(const W& a, const W& b)
+{
+    W difference = a;
+    accumulate(difference, b, -1.0);
+    return lexicographicSign(difference) < 0;
+}
+
+template <typename T>
+auto findCell(std::vector<std::pair<int, T>>& cells, int symbol)
+{
+    return std::lower_bound(cells.begin(), cells.end(), symbol,
+                            [](const std::pair<int, T>& cell, int s) { return cell.first < s; });
+}
+
+template <typename T>
+auto findCell(const std::vector<std::pair<int, T>>& cells, int symbol)
+{
+    return std::lower_bound(cells.begin(), cells.end(), symbol,
+                            [](const std::pair<int, T>& cell, int s) { return cell.first < s; });
+}
+
+// cells[symbol] += value × factor, dropping the cell when it cancels.
+template <typename T, typename V>
+void addToCell(std::vector<std::pair<int, T>>& cells, int symbol, const V& value, double factor)
+{
+    auto it = findCell(cells, symbol);
+    if (it != cells.end() && it->first == symbol) {
+        accumulate(it->second, value, factor);
+        if (isNearZero(it->second))
+            cells.erase(it);
+        return;
+    }
+    T added = scaled(value, factor);
+    if (!isNearZero(added))
+        cells.insert(it, {symbol, added});
+}
+
+template <typename T>
+void removeCell(std::vector<std::pair<int, T>>& cells, int symbol)
+{
+    auto it = findCell(cells, symbol);
+    if (it != cells.end() && it->first == symbol)
+        cells.erase(it);
+}
+
+double coefficient(const std::vector<std::pair<int, double>>& cells, int symbol)
+{
+    auto it = findCell(cells, symbol);
+    return it != cells.end() && it->first == symbol ? it->second : 0.0;
+}
+
+// target += scale × source, merging the two sorted cell lists in one pass.
+// S is double for constraint rows and the weight type for the objective.
+template <typename Row, typename Source, typename S>
+void addScaledRow(Row& target, const Source& source, const S& scale)
+{
+    using T = decltype(target.constant);
+    accumulate(target.constant, scale, source.constant);
+    thread_local std::vector<std::pair<int, T>> merged;
+    merged.clear();
+    merged.reserve(target.cells.size() + source.cells.size());
+    auto a = target.cells.begin();
+    auto b = source.cells.begin();
+    while (a != target.cells.end() || b != source.cells.end()) {
+        if (b == source.cells.end() || (a != target.cells.end() && a->first < b->first)) {
+            merged.push_back(*a++);
+        } else if (a == target.cells.end() || b->first < a->first) {
+            T added = scaled(scale, b->second);
+            if (!isNearZero(added))
+                merged.emplace_back(b->first, added);
+            ++b;
+        } else {
+            T sum = a->second;
+            accumulate(sum, scale, b->second);
+            if (!isNearZero(sum))
+                merged.emplace_back(a->first, sum);
+            ++a;
+            ++b;
+        }
+    }
+    target.cells.swap(merged);
+}
+
+// Replaces symbol in target by the row that defines it. Returns whether target held it.
+template <typename Row, typename Source>
+bool substituteInto(Row& target, int symbol, const Source& definition)
+{
+    auto it = findCell(target.cells, symbol);
+    if (it == target.cells.end() || it->first != symbol)
+        return false;
+    auto factor = it->second;
+    target.cells.erase(it);
+    addScaledRow(target, definition, factor);
+    return true;
+}
+
+// Rewrites "0 = row" as "symbol = ...".
+template <typename Row>
+void solveFor(Row& row, int symbol)
+{
+    auto it = findCell(row.cells, symbol);
+    const double factor = -1.0 / it->second;
+    row.cells.erase(it);
+    row.constant *= factor;
+    for (auto& cell : row.cells)
+        cell.second *= factor;
+}
+
+// Rewrites "lhs = row" as "rhs = ...".
+template <typename Row>
+void solveFor(Row& row, int lhs, int rhs)
+{
+    addToCell(row.cells, lhs, -1.0, 1.0);
+    solveFor(row, rhs);
+}
+
+} // namespace
+
+SimplexSolver::SimplexSolver() = default;
+SimplexSolver::~SimplexSolver() = default;
+
+SimplexSolver::Symbol SimplexSolver::newSymbol(SymbolType type)
+{
+    m_symbolType.push_back(type);
+    m_rowIndex.push_back(-1);
+    return static_cast<Symbol>(m_symbolType.size() - 1);
+}
+
+SimplexSolver::Variable SimplexSolver::newVariable()
+{
+    m_variableSymbol.push_back(newSymbol(SymbolType::External));
+    return static_cast<Variable>(m_variableSymbol.size() - 1);
+}
+
+double SimplexSolver::value(Variable variable) const
+{
+    const ConstraintRow* row = rowOf(m_variableSymbol[variable]);
+    return row ? row->constant : 0.0;
+}
+
+SimplexSolver::ConstraintRow* SimplexSolver::rowOf(Symbol s)
+{
+    const int index = m_rowIndex[s];
+    return index < 0 ? nullptr : &m_basicRow[index];
+}
+
+const SimplexSolver::ConstraintRow* SimplexSolver::rowOf(Symbol s) const
+{
+    const int index = m_rowIndex[s];
+    return index < 0 ? nullptr : &m_basicRow[index];
+}
+
+void SimplexSolver::insertBasic(Symbol basic, ConstraintRow&& row)
+{
+    m_rowIndex[basic] = static_cast<int>(m_basicSymbol.size());
+    m_basicSymbol.push_back(basic);
+    m_basicRow.push_back(std::move(row));
+}
+
+SimplexSolver::ConstraintRow SimplexSolver::takeBasic(Symbol basic)
+{
+    const int index = m_rowIndex[basic];
+    ConstraintRow row = std::move(m_basicRow[index]);
+    const int last = static_cast<int>(m_basicSymbol.size()) - 1;
+    if (index != last) {
+        m_basicRow[index] = std::move(m_basicRow[last]);
+        m_basicSymbol[index] = m_basicSymbol[last];
+        m_rowIndex[m_basicSymbol[index]] = index;
+    }
+    m_basicRow.pop_back();
+    m_basicSymbol.pop_back();
+    m_rowIndex[basic] = -1;
+    return row;
+}
+
+int SimplexSolver::levelFor(double priority)
+{
+    for (std::size_t i = 0; i < m_levels.size(); ++i) {
+        if (std::fabs(m_levels[i] - priority) < 1.0e-9)
+            return static_cast<int>(i);
+    }
+    if (m_levels.size() == kMaxLevels) {
+        // More distinct priorities than levels: share the nearest one.
+        auto nearest = std::min_element(m_levels.begin(), m_levels.end(), [priority](double a, double b) {
+            return std::fabs(a - priority) < std::fabs(b - priority);
+        });
+        return static_cast<int>(nearest - m_levels.begin());
+    }
+    const auto position = std::find_if(m_levels.begin(), m_levels.end(), [priority](double p) { return p < priority; });
+    const int level = static_cast<int>(position - m_levels.begin());
+    m_levels.insert(position, priority);
+    // Open the new component in every weight of the objective; rules below it move down one level.
+    auto shift = [level](Weight& weight) {
+        std::copy_backward(weight.v.begin() + level, weight.v.end() - 1, weight.v.end());
+        weight.v[level] = 0.0;
+    };
+    shift(m_objective.constant);
+    for (auto& cell : m_objective.cells)
+        shift(cell.second);
+    for (Rule& rule : m_rules) {
+        if (rule.level >= level)
+            ++rule.level;
+    }
+    return level;
+}
+
+SimplexSolver::Weight SimplexSolver::unitWeight(int level) const
+{
+    Weight weight;
+    weight.v[level] = 1.0;
+    return weight;
+}
+
+SimplexSolver::ConstraintRow SimplexSolver::createRow(const Expression& expression, Relation relation, int level,
+                                                      Tag& tag)
+{
+    ConstraintRow row;
+    row.constant = expression.constant;
+    for (const Term& term : expression.terms) {
+        if (nearZero(term.coefficient))
+            continue;
+        const Symbol symbol = m_variableSymbol[term.variable];
+        if (const ConstraintRow* basic = rowOf(symbol))
+            addScaledRow(row, *basic, term.coefficient);
+        else
+            addToCell(row.cells, symbol, 1.0, term.coefficient);
+    }
+    const Weight weight = level >= 0 ? unitWeight(level) : Weight{};
+    if (relation == Relation::Equal) {
+        if (level >= 0) {
+            tag.marker = newSymbol(SymbolType::Error);
+            tag.other = newSymbol(SymbolType::Error);
+            tag.markerCoefficient = -1.0;
+            addToCell(row.cells, tag.marker, -1.0, 1.0);
+            addToCell(row.cells, tag.other, 1.0, 1.0);
+            addToCell(m_objective.cells, tag.marker, weight, 1.0);
+            addToCell(m_objective.cells, tag.other, weight, 1.0);
+        } else {
+            tag.marker = newSymbol(SymbolType::Dummy);
+            tag.markerCoefficient = 1.0;
+            addToCell(row.cells, tag.marker, 1.0, 1.0);
+        }
+    } else {
+        // expression <= 0 becomes expression + slack = 0; >= 0 becomes expression - slack = 0.
+        const double sign = relation == Relation::LessThanOrEqual ? 1.0 : -1.0;
+        tag.marker = newSymbol(SymbolType::Slack);
+        tag.markerCoefficient = sign;
+        addToCell(row.cells, tag.marker, sign, 1.0);
+        if (level >= 0) {
+            tag.other = newSymbol(SymbolType::Error);
+            addToCell(row.cells, tag.other, -sign, 1.0);
+            addToCell(m_objective.cells, tag.other, weight, 1.0);
+        }
+    }
+    if (row.constant < 0.0) {
+        row.constant = -row.constant;
+        for (auto& cell : row.cells)
+            cell.second = -cell.second;
+    }
+    return row;
+}
+
+SimplexSolver::Symbol SimplexSolver::chooseSubject(const ConstraintRow& row, const Tag& tag) const
+{
+    for (const auto& cell : row.cells) {
+        if (m_symbolType[cell.first] == SymbolType::External)
+            return cell.first;
+    }
+    // A new slack or error symbol with a negative coefficient can enter at a feasible value.
+    for (Symbol s : {tag.marker, tag.other}) {
+        if (s >= 0 && (m_symbolType[s] == SymbolType::Slack || m_symbolType[s] == SymbolType::Error) &&
+            coefficient(row.cells, s) < 0.0)
+            return s;
+    }
+    return -1;
+}
+
+std::optional<SimplexSolver::Handle> SimplexSolver::addConstraint(const Expression& expression, Relation relation,
+                                                                  double priority)
+{
+    if (m_broken)
+        return std::nullopt;
+    const int level = priority >= kRequired ? -1 : levelFor(priority);
+    Tag tag;
+    ConstraintRow row = createRow(expression, relation, level, tag);
+    Symbol subject = chooseSubject(row, tag);
+    const bool onlyDummies = std::all_of(row.cells.begin(), row.cells.end(), [this](const auto& cell) {
+        return m_symbolType[cell.first] == SymbolType::Dummy;
+    });
+    if (subject < 0 && onlyDummies) {
+        // The rule restates others: fine when it agrees with them, a contradiction otherwise.
+        if (!nearZero(row.constant)) {
+            m_broken = true;
+            return std::nullopt;
+        }
+        subject = tag.marker;
+    }
+    if (subject < 0) {
+        if (!addWithArtificialVariable(row)) {
+            m_broken = true;
+            return std::nullopt;
+        }
+    } else {
+        solveFor(row, subject);
+        substitute(subject, row);
+        insertBasic(subject, std::move(row));
+    }
+    m_rules.push_back(Rule{tag, expression.constant, level, true});
+    if (!optimize(m_objective))
+        m_broken = true;
+    m_infeasible.clear();
+    return static_cast<Handle>(m_rules.size() - 1);
+}
+
+bool SimplexSolver::addWithArtificialVariable(const ConstraintRow& row)
+{
+    // Phase one: minimise an artificial variable standing for the rule's row; the rule can hold
+    // only when that minimum is zero.
+    const Symbol artificial = newSymbol(SymbolType::Slack);
+    insertBasic(artificial, ConstraintRow(row));
+    ObjectiveRow objective;
+    objective.constant.v[0] = row.constant;
+    for (const auto& cell : row.cells) {
+        Weight weight;
+        weight.v[0] = cell.second;
+        objective.cells.emplace_back(cell.first, weight);
+    }
+    m_artificial = std::move(objective);
+    const bool bounded = optimize(*m_artificial);
+    const bool success = bounded && nearZero(m_artificial->constant.v[0]);
+    m_artificial.reset();
+    if (!success)
+        return false;
+
+    if (rowOf(artificial)) {
+        ConstraintRow artificialRow = takeBasic(artificial);
+        if (!artificialRow.cells.empty()) {
+            auto pivotable = std::find_if(artificialRow.cells.begin(), artificialRow.cells.end(), [this](const auto& c) {
+                return m_symbolType[c.first] == SymbolType::Slack || m_symbolType[c.first] == SymbolType::Error;
+            });
+            if (pivotable == artificialRow.cells.end())
+                return false;
+            const Symbol entering = pivotable->first;
+            solveFor(artificialRow, artificial, entering);
+            substitute(entering, artificialRow);
+            insertBasic(entering, std::move(artificialRow));
+        }
+    }
+    for (ConstraintRow& basicRow : m_basicRow)
+        removeCell(basicRow.cells, artificial);
+    removeCell(m_objective.cells, artificial);
+    return true;
+}
+
+void SimplexSolver::substitute(Symbol symbol, const ConstraintRow& row)
+{
+    for (std::size_t i = 0; i < m_basicRow.size(); ++i) {
+        if (substituteInto(m_basicRow[i], symbol, row) && isRestricted(m_basicSymbol[i]) &&
+            m_basicRow[i].constant < 0.0)
+            m_infeasible.push_back(m_basicSymbol[i]);
+    }
+    substituteInto(m_objective, symbol, row);
+    if (m_artificial)
+        substituteInto(*m_artificial, symbol, row);
+}
+
+void SimplexSolver::pivot(Symbol leaving, Symbol entering)
+{
+    ConstraintRow row = takeBasic(leaving);
+    solveFor(row, leaving, entering);
+    substitute(entering, row);
+    insertBasic(entering, std::move(row));
+}
+
+bool SimplexSolver::optimize(ObjectiveRow& objective)
+{
+    for (;;) {
+        // Smallest symbol with a negative reduced cost, and the smallest of tied leaving rows:
+        // Bland's rule, so degenerate pivots cannot cycle.
+        Symbol entering = -1;
+        for (const auto& cell : objective.cells) {
+            if (m_symbolType[cell.first] != SymbolType::Dummy && lexicographicSign(cell.second) < 0) {
+                entering = cell.first;
+                break;
+            }
+        }
+        if (entering < 0)
+            return true;
+        Symbol leaving = -1;
+        double best = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < m_basicRow.size(); ++i) {
+            const Symbol basic = m_basicSymbol[i];
+            if (!isRestricted(basic))
+                continue;
+            const double c = coefficient(m_basicRow[i].cells, entering);
+            if (c >= 0.0)
+                continue;
+            const double ratio = -m_basicRow[i].constant / c;
+            if (ratio < best - kEpsilon || (ratio < best + kEpsilon && basic < leaving)) {
+                best = ratio;
+                leaving = basic;
+            }
+        }
+        if (leaving < 0)
+            return false; // unbounded: cannot happen with error terms bounded below by zero
+        pivot(leaving, entering);
+    }
+}
+
+bool SimplexSolver::dualOptimize()
+{
+    while (!m_infeasible.empty()) {
+        const Symbol leaving = m_infeasible.back();
+        m_infeasible.pop_back();
+        const ConstraintRow* row = rowOf(leaving);
+        if (!row || row->constant >= 0.0)
+            continue;
+        Symbol entering = -1;
+        Weight best;
+        for (const auto& cell : row->cells) {
+            if (cell.second <= 0.0 || m_symbolType[cell.first] == SymbolType::Dummy)
+                continue;
+            auto it = findCell(m_objective.cells, cell.first);
+            Weight ratio;
+            if (it != m_objective.cells.end() && it->first == cell.first)
+                ratio = scaled(it->second, 1.0 / cell.second);
+            if (entering < 0 || lexicographicLess(ratio, best)) {
+                best = ratio;
+                entering = cell.first;
+            }
+        }
+        if (entering < 0) {
+            m_infeasible.clear();
+            return false;
+        }
+        pivot(leaving, entering);
+    }
+    return true;
+}
+
+SimplexSolver::Symbol SimplexSolver::leavingForMarker(Symbol marker) const
+{
+    double bestNegative = std::numeric_limits<double>::infinity();
+    double bestPositive = bestNegative;
+    Symbol first = -1;
+    Symbol second = -1;
+    Symbol third = -1;
+    for (std::size_t i = 0; i < m_basicRow.size(); ++i) {
+        const ConstraintRow& row = m_basicRow[i];
+        const double c = coefficient(row.cells, marker);
+        if (c == 0.0)
+            continue;
+        const Symbol basic = m_basicSymbol[i];
+        if (!isRestricted(basic)) {
+            third = basic;
+        } else if (c < 0.0) {
+            const double ratio = -row.constant / c;
+            if (ratio < bestNegative) {
+                bestNegative = ratio;
+                first = basic;
+            }
+        } else {
+            const double ratio = row.constant / c;
+            if (ratio < bestPositive) {
+                bestPositive = ratio;
+                second = basic;
+            }
+        }
+    }
+    return first >= 0 ? first : second >= 0 ? second : third;
+}
+
+void SimplexSolver::removeMarkerEffects(Symbol marker, int level)
+{
+    const Weight weight = unitWeight(level);
+    if (const ConstraintRow* row = rowOf(marker))
+        addScaledRow(m_objective, *row, scaled(weight, -1.0));
+    else
+        addToCell(m_objective.cells, marker, weight, -1.0);
+}
+
+void SimplexSolver::removeConstraint(Handle handle)
+{
+    if (handle < 0 || m_broken || !m_rules[handle].alive)
+        return;
+    Rule& rule = m_rules[handle];
+    rule.alive = false;
+    if (rule.level >= 0) {
+        for (Symbol s : {rule.tag.marker, rule.tag.other}) {
+            if (s >= 0 && m_symbolType[s] == SymbolType::Error)
+                removeMarkerEffects(s, rule.level);
+        }
+    }
+    const Symbol marker = rule.tag.marker;
+    if (rowOf(marker)) {
+        takeBasic(marker);
+    } else {
+        const Symbol leaving = leavingForMarker(marker);
+        if (leaving < 0) {
+            m_broken = true;
+            return;
+        }
+        ConstraintRow row = takeBasic(leaving);
+        solveFor(row, leaving, marker);
+        substitute(marker, row);
+    }
+    if (!optimize(m_objective))
+        m_broken = true;
+    m_infeasible.clear();
+}
+
+bool SimplexSolver::setExpressionConstant(Handle handle, double constant)
+{
+    if (handle < 0 || m_broken || !m_rules[handle].alive)
+        return false;
+    Rule& rule = m_rules[handle];
+    // The new rule is the old one with its marker shifted: marker' = marker - delta.
+    const double delta = (constant - rule.constant) / rule.tag.markerCoefficient;
+    rule.constant = constant;
+    if (nearZero(delta))
+        return true;
+    const Symbol marker = rule.tag.marker;
+    if (ConstraintRow* row = rowOf(marker)) {
+        row->constant -= delta;
+        if (row->constant < 0.0)
+            m_infeasible.push_back(marker);
+    } else {
+        for (std::size_t i = 0; i < m_basicRow.size(); ++i) {
+            ConstraintRow& basicRow = m_basicRow[i];
+            const double c = coefficient(basicRow.cells, marker);
+            if (c == 0.0)
+                continue;
+            basicRow.constant += c * delta;
+            if (isRestricted(m_basicSymbol[i]) && basicRow.constant < 0.0)
+                m_infeasible.push_back(m_basicSymbol[i]);
+        }
+    }
+    if (!dualOptimize()) {
+        m_broken = true;
+        return false;
+    }
+    return true;
+}
+
+SimplexSolver::Handle SimplexSolver::addEditVariable(Variable variable, double initialValue)
+{
+    Expression expression;
+    expression.terms.push_back({variable, 1.0});
+    expression.constant = -initialValue;
+    return addConstraint(expression, Relation::Equal, kEditStrength).value_or(-1);
+}
+
+} // namespace olvy
