@@ -9,18 +9,6 @@ namespace olvy {
 
 namespace {
 
-bool isLocation(LayoutAttribute attribute)
-{
-    return attribute != LayoutAttribute::Width && attribute != LayoutAttribute::Height;
-}
-
-bool isHorizontal(LayoutAttribute attribute)
-{
-    return attribute == LayoutAttribute::Left || attribute == LayoutAttribute::Right ||
-           attribute == LayoutAttribute::Leading || attribute == LayoutAttribute::Trailing ||
-           attribute == LayoutAttribute::CenterX || attribute == LayoutAttribute::Width;
-}
-
 // Why the rule cannot be used, or nothing when it can.
 std::optional<QString> invalidity(const LayoutConstraint& c, const LayoutEngine* engine)
 {
@@ -33,9 +21,9 @@ std::optional<QString> invalidity(const LayoutConstraint& c, const LayoutEngine*
         return QStringLiteral("a second item needs a second attribute and the other way round");
     if (!hasSecond)
         return std::nullopt;
-    if (isLocation(c.firstAttribute) != isLocation(c.secondAttribute))
+    if (isLocationAttribute(c.firstAttribute) != isLocationAttribute(c.secondAttribute))
         return QStringLiteral("a position cannot be related to a size");
-    if (isLocation(c.firstAttribute) && isHorizontal(c.firstAttribute) != isHorizontal(c.secondAttribute))
+    if (isLocationAttribute(c.firstAttribute) && isHorizontalAttribute(c.firstAttribute) != isHorizontalAttribute(c.secondAttribute))
         return QStringLiteral("a horizontal position cannot be related to a vertical one");
     return std::nullopt;
 }

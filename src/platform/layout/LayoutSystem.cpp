@@ -16,27 +16,6 @@ constexpr int kVertical = 1;
 // Rounds of "ask heights, re-solve" when rules tie heights back to widths.
 constexpr int kHeightForWidthRounds = 4;
 
-bool isHorizontal(LayoutAttribute attribute)
-{
-    switch (attribute) {
-    case LayoutAttribute::Left:
-    case LayoutAttribute::Right:
-    case LayoutAttribute::Leading:
-    case LayoutAttribute::Trailing:
-    case LayoutAttribute::CenterX:
-    case LayoutAttribute::Width:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isLocation(LayoutAttribute attribute)
-{
-    return attribute != LayoutAttribute::Width && attribute != LayoutAttribute::Height &&
-           attribute != LayoutAttribute::NotAnAttribute;
-}
-
 SimplexSolver::Relation solverRelation(LayoutRelation relation)
 {
     switch (relation) {
@@ -130,10 +109,10 @@ SimplexSolver::Expression LayoutSystem::expressionFor(const LayoutConstraint& c)
     expression.constant -= c.constant;
     // Positions scaled by a multiplier, or against a constant, are measured from the origin of the
     // nearest common ancestor (the superview for a single item) rather than from the root.
-    if (isLocation(c.firstAttribute) && multiplier != 1.0) {
+    if (isLocationAttribute(c.firstAttribute) && multiplier != 1.0) {
         const LayoutItem* origin = hasSecond ? nearestCommonAncestor(c.firstItem, c.secondItem) : c.firstItem->superview();
         if (origin)
-            attributeTerms(expression, origin, isHorizontal(c.firstAttribute) ? LayoutAttribute::Left : LayoutAttribute::Top,
+            attributeTerms(expression, origin, isHorizontalAttribute(c.firstAttribute) ? LayoutAttribute::Left : LayoutAttribute::Top,
                            -(1.0 - multiplier));
     }
     return expression;

@@ -42,6 +42,20 @@ enum class LayoutAttribute {
     Baseline,
 };
 
+// Positions (edges, centres, baseline) as opposed to sizes.
+constexpr bool isLocationAttribute(LayoutAttribute attribute)
+{
+    return attribute != LayoutAttribute::Width && attribute != LayoutAttribute::Height &&
+           attribute != LayoutAttribute::NotAnAttribute;
+}
+
+constexpr bool isHorizontalAttribute(LayoutAttribute attribute)
+{
+    return attribute == LayoutAttribute::Left || attribute == LayoutAttribute::Right ||
+           attribute == LayoutAttribute::Leading || attribute == LayoutAttribute::Trailing ||
+           attribute == LayoutAttribute::CenterX || attribute == LayoutAttribute::Width;
+}
+
 enum class LayoutRelation { LessThanOrEqual, Equal, GreaterThanOrEqual };
 
 // Priorities run from 1 to 1000. 1000 is required: it holds or it is reported as broken.
