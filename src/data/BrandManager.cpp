@@ -67,15 +67,24 @@ std::optional<Brand> BrandManager::findBrand(qint64 brandId, const QString&)
 // The term search lives for one call: the screen switches between its two variants.
 QList<Brand> BrandManager::findBrandsForSearchTerm(const QString& term, const QString&)
 {
-    return collectOnce(OLVY_BRAND_COLUMNS "where eng_search like ?001 order by name", bindText(searchPattern(term)), createBrand);
+    return collectSearch({nullptr, OLVY_BRAND_COLUMNS "where eng_search like ?001 order by name", nullptr,
+                          OLVY_BRAND_COLUMNS "where rowid in (select rowid from brand_search where brand_search match ?002) "
+                                             "and eng_search like ?001 order by name",
+                          nullptr},
+                         searchPattern(term), createBrand);
 }
 
 QList<BrandConsolidated> BrandManager::findConsolidatedBrandsForSearchTerm(const QString& term, const QString&)
 {
-    return collectOnce(
-                   "select * from consolidated_brand where id IN (select consolidated_brand_id FROM brand WHERE eng_search "
-                   "like ?001 GROUP BY consolidated_brand_id ) order by name",
-                   bindText(searchPattern(term)), createBrandConsolidated);
+    return collectSearch({nullptr,
+                          "select * from consolidated_brand where id IN (select consolidated_brand_id FROM brand WHERE "
+                          "eng_search like ?001 GROUP BY consolidated_brand_id ) order by name",
+                          nullptr,
+                          "select * from consolidated_brand where id IN (select consolidated_brand_id FROM brand WHERE rowid in "
+                          "(select rowid from brand_search where brand_search match ?002) and eng_search like ?001 GROUP BY "
+                          "consolidated_brand_id ) order by name",
+                          nullptr},
+                         searchPattern(term), createBrandConsolidated);
 }
 
 std::variant<QList<Brand>, QList<BrandConsolidated>> BrandManager::findBrandsForSearchTerm(const QString& term,

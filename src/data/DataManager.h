@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SearchIndex.h"
 #include "data/Statement.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -8,6 +9,35 @@
 #include <optional>
 
 namespace olvy {
+
+// Binds nothing, for statements without parameters.
+inline void noParameters(StatementRun&) {}
+
+// Binds one identifier, or one text, as parameter 1.
+inline auto bindIdentifier(qint64 identifier)
+{
+    return [identifier](StatementRun& run) { run.bind(1, identifier); };
+}
+inline auto bindText(QString text)
+{
+    return [text = std::move(text)](StatementRun& run) { run.bind(1, text); };
+}
+
+// The LIKE pattern that finds `term` anywhere: one "%" before and after it.
+inline QString containing(const QString& term)
+{
+    return QLatin1Char('%') + term + QLatin1Char('%');
+}
+
+// A term search: its plain statement, and the same statement narrowed by a search index
+// (parameter 2 is the index query). A null slot runs the statement for one call only.
+struct TermSearch {
+    StatementSlot* plainSlot;
+    const char* plainSql;
+    StatementSlot* indexedSlot;
+    const char* indexedSql;
+    const char* indexedColumn;  // the index column to search, or null for the only one
+};
 
 // The role every query manager takes. A manager is its class's group of statement slots:
 // it drops them on the shutdown notice and when any instance of its class is destroyed.
@@ -36,6 +66,26 @@ protected:
     static auto collectOnce(const char* sql, Bind bind, Map map)
     {
         StatementRun run(sql);
+        return collectRows(run, bind, map);
+    }
+
+    // Runs `search` with the LIKE `pattern` as parameter 1: through the index when the catalogue
+    // has one and the pattern can use it, else plainly. Both give the same rows in the same order.
+    template <class Map>
+    static auto collectSearch(const TermSearch& search, const QString& pattern, Map map)
+    {
+        if (const std::optional<QString> match = SearchIndex::matchExpression(pattern, search.indexedColumn)) {
+            StatementRun run(search.indexedSlot, search.indexedSql);
+            if (run.isPrepared()) {
+                auto bind = [&](StatementRun& r) {
+                    r.bind(1, pattern);
+                    r.bind(2, *match);
+                };
+                return collectRows(run, bind, map);
+            }
+        }
+        StatementRun run(search.plainSlot, search.plainSql);
+        auto bind = bindText(pattern);
         return collectRows(run, bind, map);
     }
 
@@ -81,24 +131,5 @@ protected:
         run.step();
     }
 };
-
-// Binds nothing, for statements without parameters.
-inline void noParameters(StatementRun&) {}
-
-// Binds one identifier, or one text, as parameter 1.
-inline auto bindIdentifier(qint64 identifier)
-{
-    return [identifier](StatementRun& run) { run.bind(1, identifier); };
-}
-inline auto bindText(QString text)
-{
-    return [text = std::move(text)](StatementRun& run) { run.bind(1, text); };
-}
-
-// The LIKE pattern that finds `term` anywhere: one "%" before and after it.
-inline QString containing(const QString& term)
-{
-    return QLatin1Char('%') + term + QLatin1Char('%');
-}
 
 } // namespace olvy

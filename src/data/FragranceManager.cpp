@@ -18,13 +18,25 @@ StatementSlot searchSlot(statements);
 StatementSlot stockedSlot(statements);
 StatementSlot eposSlot(statements);
 
-const char* searchSql(const QString& language)
+StatementSlot indexedSearchSlot(statements);
+
+// The term search in the order of `language`, plainly and narrowed by the search index.
+TermSearch termSearch(const QString& language)
 {
     if (language == QLatin1String("fr"))
-        return "select * from fragrance where eng_search like ?001 order by fr_name";
+        return {&searchSlot, "select * from fragrance where eng_search like ?001 order by fr_name", &indexedSearchSlot,
+                "select * from fragrance where rowid in (select rowid from fragrance_search where fragrance_search match ?002) "
+                "and eng_search like ?001 order by fr_name",
+                nullptr};
     if (language == QLatin1String("nl"))
-        return "select * from fragrance where eng_search like ?001 order by nl_name";
-    return "select * from fragrance where eng_search like ?001 order by name";
+        return {&searchSlot, "select * from fragrance where eng_search like ?001 order by nl_name", &indexedSearchSlot,
+                "select * from fragrance where rowid in (select rowid from fragrance_search where fragrance_search match ?002) "
+                "and eng_search like ?001 order by nl_name",
+                nullptr};
+    return {&searchSlot, "select * from fragrance where eng_search like ?001 order by name", &indexedSearchSlot,
+            "select * from fragrance where rowid in (select rowid from fragrance_search where fragrance_search match ?002) "
+            "and eng_search like ?001 order by name",
+            nullptr};
 }
 } // namespace
 
@@ -106,14 +118,9 @@ QList<Fragrance> FragranceManager::findFragrancesForSearchTerm(const QString& te
     // The slot re-prepares by itself when it holds another language's query, also one that
     // another instance prepared.
     m_searchLanguage = language;
-    QList<Fragrance> fragrances;
-    StatementRun run(searchSlot, searchSql(language));
-    run.bind(1, containing(term.toUpper()));
-    while (run.step()) {
-        Fragrance fragrance = createFragrance(run.statement(), language);
-        if (fragrance.name)
-            fragrances.append(std::move(fragrance));
-    }
+    QList<Fragrance> fragrances = collectSearch(termSearch(language), containing(term.toUpper()),
+                                                [&](sqlite3_stmt* row) { return createFragrance(row, language); });
+    fragrances.removeIf([](const Fragrance& fragrance) { return !fragrance.name; });
     return fragrances;
 }
 

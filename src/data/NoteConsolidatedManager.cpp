@@ -17,13 +17,28 @@ StatementSlot searchSlot(statements);
 StatementSlot fragrancesSlot(statements);
 StatementSlot forFragranceSlot(statements);
 
-const char* searchSql(const QString& language)
+StatementSlot indexedSearchSlot(statements);
+
+// The search on the names of `language`, plainly and narrowed by the search index.
+TermSearch termSearch(const QString& language)
 {
     if (language == QLatin1String("fr"))
-        return "select id, name, fr_name, nl_name from note_consolidated where upper(fr_name) like ?001 order by fr_name";
+        return {&searchSlot, "select id, name, fr_name, nl_name from note_consolidated where upper(fr_name) like ?001 order by fr_name",
+                &indexedSearchSlot,
+                "select id, name, fr_name, nl_name from note_consolidated where rowid in (select rowid from "
+                "note_consolidated_search where note_consolidated_search match ?002) and upper(fr_name) like ?001 order by fr_name",
+                "fr_name"};
     if (language == QLatin1String("nl"))
-        return "select id, name, fr_name, nl_name from note_consolidated where upper(nl_name) like ?001 order by nl_name";
-    return "select id, name, fr_name, nl_name from note_consolidated where upper(name) like ?001 order by name";
+        return {&searchSlot, "select id, name, fr_name, nl_name from note_consolidated where upper(nl_name) like ?001 order by nl_name",
+                &indexedSearchSlot,
+                "select id, name, fr_name, nl_name from note_consolidated where rowid in (select rowid from "
+                "note_consolidated_search where note_consolidated_search match ?002) and upper(nl_name) like ?001 order by nl_name",
+                "nl_name"};
+    return {&searchSlot, "select id, name, fr_name, nl_name from note_consolidated where upper(name) like ?001 order by name",
+            &indexedSearchSlot,
+            "select id, name, fr_name, nl_name from note_consolidated where rowid in (select rowid from "
+            "note_consolidated_search where note_consolidated_search match ?002) and upper(name) like ?001 order by name",
+            "name"};
 }
 
 // id, name, fr_name, nl_name
@@ -61,7 +76,7 @@ QList<NoteConsolidated> NoteConsolidatedManager::findNotesConsolidatedForSearchT
     // The match and order follow the user language; the slot prepares again whenever it holds
     // the query of another language, so a language chosen on the intro screen takes effect at once.
     m_searchLanguage = currentUserLanguage();
-    return collect(searchSlot, searchSql(*m_searchLanguage), bindText(containing(term.toUpper())), noteIn(language));
+    return collectSearch(termSearch(*m_searchLanguage), containing(term.toUpper()), noteIn(language));
 }
 
 QList<Fragrance> NoteConsolidatedManager::findFragrancesForNoteConsolidated(const NoteConsolidated& noteConsolidated,

@@ -42,8 +42,13 @@ int StatementGroup::preparedCount() const
 }
 
 StatementRun::StatementRun(StatementSlot& slot, const char* sql)
+    : StatementRun(&slot, sql)
+{
+}
+
+StatementRun::StatementRun(StatementSlot* slot, const char* sql)
     : m_lock(DatabaseHelper::sharedInstance().mutex())
-    , m_slot(slot)
+    , m_slot(slot ? *slot : m_ownSlot)
 {
     if (!m_slot.isEmpty() && m_slot.m_sql != sql)
         m_slot.finalize();
@@ -57,7 +62,7 @@ StatementRun::StatementRun(StatementSlot& slot, const char* sql)
 }
 
 StatementRun::StatementRun(const char* sql)
-    : StatementRun(m_ownSlot, sql)
+    : StatementRun(nullptr, sql)
 {
 }
 

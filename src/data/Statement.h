@@ -51,6 +51,8 @@ public:
     StatementRun(StatementSlot& slot, const char* sql);
     // A statement that lives for this one run only, finalised when the run ends.
     explicit StatementRun(const char* sql);
+    // In `slot`, or for this one run when `slot` is null.
+    StatementRun(StatementSlot* slot, const char* sql);
     ~StatementRun();
     StatementRun(const StatementRun&) = delete;
     StatementRun& operator=(const StatementRun&) = delete;
@@ -63,6 +65,8 @@ public:
 
     // True while a row is available. A statement that failed to prepare yields no rows.
     bool step();
+    // False when the statement failed to prepare (for instance, a table is missing).
+    bool isPrepared() const { return m_slot.m_statement != nullptr; }
     sqlite3_stmt* statement() const { return m_slot.m_statement; }
 
 private:

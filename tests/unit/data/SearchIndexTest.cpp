@@ -1,0 +1,144 @@
+#include "data/BrandManager.h"
+#include "data/FragranceManager.h"
+#include "data/NoteConsolidatedManager.h"
+#include "data/SearchIndex.h"
+
+#include "CatalogueFixture.h"
+
+#include <sqlite3.h>
+
+#include <random>
+
+using namespace olvy;
+
+namespace {
+
+// Letters that LIKE folds (ASCII) and does not (accents, sharp s), the wildcards themselves,
+// quotes and blanks; a small alphabet so that short terms match often and names repeat.
+const QString kAlphabet = QStringLiteral("abcrosABCROSéÉèïöÖßøæ%_\"' -");
+
+class SearchIndexTest : public test::CatalogueTest {
+public:
+    void SetUp() override
+    {
+        useCatalogue(QString());
+        sqlite3* db = DatabaseHelper::sharedInstance().database();
+        ASSERT_NE(db, nullptr);
+        sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+        fill(db, "insert into fragrance (id, name, eng_search, fr_name, nl_name, stocked) values (?, ?, ?, ?, ?, 1)", 1500, 5);
+        fill(db, "insert into brand (id, name, eng_search) values (?, ?, ?)", 400, 3);
+        fill(db, "insert into note_consolidated (id, name, fr_name, nl_name) values (?, ?, ?, ?)", 400, 4);
+        for (int id = 0; id < 40; ++id)
+            sqlite3_exec(db, QStringLiteral("insert into consolidated_brand values (%1, 'Group %2')").arg(id).arg(id % 7).toUtf8(),
+                         nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "update brand set consolidated_brand_id = id % 40", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    }
+
+    // Rows of random texts; every text column may be NULL, names repeat so that ties are common.
+    void fill(sqlite3* db, const char* sql, int rows, int columns)
+    {
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK);
+        for (int id = 1; id <= rows; ++id) {
+            sqlite3_bind_int(statement, 1, id);
+            for (int column = 2; column <= columns; ++column) {
+                const QByteArray text = (column == 2 || column > 3 ? randomText(1, 3) : randomText(0, 12)).toUtf8();
+                if (random() % 10 == 0)
+                    sqlite3_bind_null(statement, column);
+                else
+                    sqlite3_bind_text(statement, column, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            sqlite3_step(statement);
+            sqlite3_reset(statement);
+        }
+        sqlite3_finalize(statement);
+    }
+
+    QString randomText(int shortest, int longest)
+    {
+        QString text;
+        const int length = std::uniform_int_distribution<int>(shortest, longest)(random);
+        for (int i = 0; i < length; ++i)
+            text += kAlphabet[std::uniform_int_distribution<int>(0, int(kAlphabet.size()) - 1)(random)];
+        return text;
+    }
+
+    // Random terms of 0 to 7 characters, mostly of three and more.
+    QStringList randomTerms(int count)
+    {
+        QStringList terms = {QString(), QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("%%%"), QStringLiteral("ros"),
+                             QStringLiteral("ÉÉ"), QStringLiteral("a_c"), QStringLiteral("ab%cr"), QStringLiteral("\"a\"")};
+        while (terms.size() < count)
+            terms.append(randomText(random() % 4 == 0 ? 0 : 3, 7));
+        return terms;
+    }
+
+    // Every search's full descriptions, in every language, for each term.
+    QStringList searchAll(const QStringList& terms)
+    {
+        FragranceManager fragrances;
+        NoteConsolidatedManager notes;
+        BrandManager brands;
+        QStringList results;
+        for (const QString& language : {QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("nl")}) {
+            setUserLanguage(language);
+            for (const QString& term : terms) {
+                QString result;
+                for (const Fragrance& fragrance : fragrances.findFragrancesForSearchTerm(term, language))
+                    result += fragrance.description();
+                for (const NoteConsolidated& note : notes.findNotesConsolidatedForSearchTerm(term, language))
+                    result += note.description();
+                for (const Brand& brand : brands.findBrandsForSearchTerm(term, language))
+                    result += brand.description();
+                for (const BrandConsolidated& group : brands.findConsolidatedBrandsForSearchTerm(term, language))
+                    result += group.description();
+                results.append(language + QLatin1Char(' ') + term + QLatin1Char('\n') + result);
+            }
+        }
+        return results;
+    }
+
+    std::mt19937 random{20240611};
+};
+
+TEST_F(SearchIndexTest, IndexedSearchesGiveThePlainRowsInThePlainOrder)
+{
+    const QStringList terms = randomTerms(120);
+    const QStringList plain = searchAll(terms);
+    int matched = 0;
+    for (const QString& result : plain)
+        matched += result.count(QStringLiteral("Class name"));
+    EXPECT_GT(matched, 5000);  // the terms exercise the searches, not only their empty results
+
+    QString error;
+    ASSERT_TRUE(SearchIndex::create(DatabaseHelper::sharedInstance().database(), &error)) << error.toStdString();
+    const QStringList indexed = searchAll(terms);
+    ASSERT_EQ(indexed.size(), plain.size());
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(indexed[i], plain[i]) << plain[i].section(QLatin1Char('\n'), 0, 0).toStdString();
+
+    // The indexed statement is what ran.
+    FragranceManager fragrances;
+    fragrances.findFragrancesForSearchTerm(QStringLiteral("ros"), QStringLiteral("en"));
+    fragrances.findFragrancesForSearchTerm(QStringLiteral("ro"), QStringLiteral("en"));
+    EXPECT_EQ(fragrances.preparedStatementCount(), 2);
+}
+
+TEST(SearchIndexMatch, LiteralRunsOfThreeCharactersBecomeTrigrams)
+{
+    struct Case { const char* pattern; const char* column; std::optional<QString> match; };
+    const std::vector<Case> cases = {
+        {"%RO%", nullptr, std::nullopt},
+        {"%R_SE%", nullptr, std::nullopt},
+        {"%ROSE%", nullptr, QStringLiteral("\"ROS\" AND \"OSE\"")},
+        {"%AB%CDE_F%", nullptr, QStringLiteral("\"CDE\"")},
+        {"%A\"B%", "name", QStringLiteral("{name} : (\"A\"\"B\")")},
+        {"%ÉTÉ%", nullptr, QStringLiteral("\"ÉTÉ\"")},
+        {"%AAAA%", nullptr, QStringLiteral("\"AAA\"")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SearchIndex::matchExpression(QString::fromUtf8(c.pattern), c.column), c.match) << c.pattern;
+}
+
+} // namespace
