@@ -46,6 +46,17 @@ QString rejectionOfCandidate(const QString& path)
     return rejection;
 }
 
+// The connection to `path`, or null (the half-opened handle closed) when it cannot be opened.
+sqlite3* openConnection(const QString& path, int flags)
+{
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
 } // namespace
 
 DatabaseHelper& DatabaseHelper::sharedInstance()
@@ -65,17 +76,15 @@ sqlite3* DatabaseHelper::database()
     if (m_handle)
         return m_handle;
 
+    if (!m_toolPath.isEmpty())
+        return m_handle = openConnection(m_toolPath, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
     const QString path = databasePath();
     if (!QFileInfo::exists(path)) {
         const QString bundled = Bundle::mainBundle().pathForResource(QStringLiteral("perfume_database"), QStringLiteral("sqlite"));
         if (!bundled.isEmpty())
             FileSystem::copyAtomically(bundled, path);
     }
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle, kOpenFlags, nullptr) != SQLITE_OK) {
-        sqlite3_close(m_handle);
-        m_handle = nullptr;
-    }
-    return m_handle;
+    return m_handle = openConnection(path, kOpenFlags);
 }
 
 void DatabaseHelper::closeConnection()
@@ -83,6 +92,13 @@ void DatabaseHelper::closeConnection()
     NotificationCenter::defaultCenter().post(kDatabaseShutdownNotification);
     sqlite3_close(m_handle);
     m_handle = nullptr;
+}
+
+void DatabaseHelper::useFileReadOnly(const QString& path)
+{
+    std::lock_guard lock(m_mutex);
+    closeConnection();
+    m_toolPath = path;
 }
 
 void DatabaseHelper::closeDatabase()

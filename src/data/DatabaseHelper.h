@@ -27,6 +27,10 @@ public:
     bool replaceDatabase(const QString& path);
 
     static QString databasePath();
+
+    // For command-line tools: makes `path` the working database, opened read-only and never
+    // copied from the bundle. The app never calls it.
+    void useFileReadOnly(const QString& path);
     std::recursive_mutex& mutex() { return m_mutex; }
 
 private:
@@ -35,6 +39,7 @@ private:
 
     std::recursive_mutex m_mutex;
     sqlite3* m_handle = nullptr;
+    QString m_toolPath;
 };
 
 } // namespace olvy
