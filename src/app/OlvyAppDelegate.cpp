@@ -1,9 +1,13 @@
 #include "OlvyAppDelegate.h"
 
+#include "content/BackgroundThread.h"
+#include "content/ImageManager.h"
+#include "content/UpdateAddress.h"
 #include "data/DataUpdateManager.h"
 #include "data/DatabaseHelper.h"
 #include "data/UserLanguage.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/device/IdleSleep.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/PropertyList.h"
@@ -11,6 +15,8 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "app/LanguageUtil.h"
+
+#include <QFile>
 
 namespace olvy {
 
@@ -24,10 +30,15 @@ OlvyAppDelegate::OlvyAppDelegate()
     g_delegate = this;
     // The queries that follow the customer's language ask it through this seam.
     setUserLanguageSource(&LanguageUtil::userLanguage);
+    connect(&m_updateTimer, &QTimer::timeout, this, &OlvyAppDelegate::performDataCheck);
 }
 
 OlvyAppDelegate::~OlvyAppDelegate()
 {
+    if (m_downloadAgent)
+        m_downloadAgent->cancel();
+    // A replacement or a scan still running uses the database and the caches folder.
+    BackgroundThread::waitForAll();
     if (g_delegate == this) {
         g_delegate = nullptr;
         setUserLanguageSource({});
@@ -67,16 +78,28 @@ bool OlvyAppDelegate::didFinishLaunchingWithOptions()
     analytics.trackerWithTrackingId(m_config.value(QStringLiteral("analytics_key")).toString());
 
     SystemLog::write(QStringLiteral("dictionary = %1").arg(PropertyList::describe(loadConfiguration())));
+
+    startImageScan();
+
+    // A kiosk may never leave the foreground, so it can also look for updates on a clock.
+    const int minutes = m_config.value(QStringLiteral("update_interval_minutes")).toInt();
+    if (minutes > 0) {
+        m_updateTimer.setInterval(std::chrono::minutes(minutes));
+        m_updateTimer.start();
+    }
     return true;
 }
 
 void OlvyAppDelegate::applicationDidEnterBackground()
 {
+    m_updateTimer.stop();
     DatabaseHelper::sharedInstance().closeDatabase();
 }
 
 void OlvyAppDelegate::applicationWillEnterForeground()
 {
+    if (m_updateTimer.interval() > 0)
+        m_updateTimer.start();
     performDataCheck();
 }
 
@@ -92,8 +115,44 @@ void OlvyAppDelegate::applicationStateChanged(Qt::ApplicationState state)
     }
 }
 
+void OlvyAppDelegate::startImageScan()
+{
+    ImageManager* expected = nullptr;
+    ImageManager* manager = &ImageManager::sharedInstance();
+    if (m_imageManager.compare_exchange_strong(expected, manager))
+        manager->downloadMissingImagesInBackground();
+}
+
 void OlvyAppDelegate::performDataCheck()
 {
+    // An earlier check still receiving is stopped first, so two transfers never share the file.
+    if (m_downloadAgent)
+        m_downloadAgent->cancel();
+    m_downloadAgent = DownloadAgent::create();
+
+    const QString replacement = replacementDatabasePath();
+    QFile::remove(replacement);
+
+    const QDateTime lastUpdate = DataUpdateManager().lastUpdateDate().value_or(QDateTime::currentDateTime());
+    const QString address = updateAddress(m_config.value(QStringLiteral("update_location")).toString(),
+                                          m_config.value(QStringLiteral("app_uuid")).toString(), lastUpdate);
+    SystemLog::write(address);
+
+    IdleSleep::setIdleTimerDisabled(true);
+    m_downloadAgent->downloadDataFrom(QUrl(address), replacement, this);
+}
+
+void OlvyAppDelegate::downloadSucceded(DownloadAgent&)
+{
+    DatabaseHelper::sharedInstance().replaceDatabase(replacementDatabasePath());
+    ImageManager* manager = &ImageManager::sharedInstance();
+    m_imageManager = manager;
+    manager->downloadMissingImagesInBackground();
+}
+
+void OlvyAppDelegate::downloadFailed(DownloadAgent&)
+{
+    SystemLog::write(QStringLiteral("we failed, but we don't really care... much"));
 }
 
 } // namespace olvy

@@ -1,16 +1,24 @@
 #pragma once
 
+#include "content/DownloadAgent.h"
+
 #include <QObject>
+#include <QTimer>
 #include <QVariantMap>
+
+#include <atomic>
+#include <memory>
 
 class QWidget;
 
 namespace olvy {
 
+class ImageManager;
+
 // The application's delegate: runs the launch sequence, closes the database when the
 // application leaves the foreground and checks for a newer catalogue when it comes back.
 // Holds the configuration that other parts read through sharedDelegate().
-class OlvyAppDelegate : public QObject {
+class OlvyAppDelegate : public QObject, public DownloadAgentProtocol {
     Q_OBJECT
 public:
     OlvyAppDelegate();
@@ -28,8 +36,16 @@ public:
     // background (once), becoming active again after that is returning to the foreground.
     void applicationStateChanged(Qt::ApplicationState state);
 
-    // Asks the update service for a newer catalogue; runs after launch and on each return.
+    // Asks the update service for a newer catalogue; runs after launch, on each return and,
+    // when "update_interval_minutes" is set, on that interval while in the foreground.
     void performDataCheck();
+    // Swaps the downloaded catalogue in (when it passes validation), then scans for pictures.
+    void downloadSucceded(DownloadAgent& agent) override;
+    void downloadFailed(DownloadAgent& agent) override;
+
+    // The agent of the latest data check.
+    const std::shared_ptr<DownloadAgent>& downloadAgent() const { return m_downloadAgent; }
+    ImageManager* imageManager() const { return m_imageManager; }
 
     const QVariantMap& config() const { return m_config; }
     QWidget* window() const { return m_window; }
@@ -39,7 +55,12 @@ public:
     static QVariantMap loadConfiguration();
 
 private:
+    void startImageScan();
+
     QVariantMap m_config;
+    std::shared_ptr<DownloadAgent> m_downloadAgent;
+    std::atomic<ImageManager*> m_imageManager = nullptr;
+    QTimer m_updateTimer;
     QWidget* m_window = nullptr;
     bool m_inBackground = false;
 };

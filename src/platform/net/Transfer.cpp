@@ -106,9 +106,7 @@ void Transfer::begin()
         self->deliverResponse();
         if (self->m_cancelled)
             return;
-        const QByteArray chunk = self->m_reply->readAll();
-        if (!chunk.isEmpty() && self->m_events.data)
-            self->m_events.data(chunk);
+        self->deliverData(self->m_reply->readAll());
     });
     QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [weak] {
         if (const auto self = weak.lock())
@@ -122,8 +120,15 @@ void Transfer::deliverResponse()
         return;
     m_responded = true;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (m_events.response)
-        m_events.response(status);
+    // A copy: the handler may cancel, which drops the handlers while this one still runs.
+    if (const auto response = m_events.response)
+        response(status);
+}
+
+void Transfer::deliverData(const QByteArray& chunk)
+{
+    if (const auto data = m_events.data; data && !chunk.isEmpty())
+        data(chunk);
 }
 
 void Transfer::end()
@@ -144,9 +149,7 @@ void Transfer::end()
     deliverResponse();
     if (m_cancelled)
         return;
-    const QByteArray rest = m_reply->readAll();
-    if (!rest.isEmpty() && m_events.data)
-        m_events.data(rest);
+    deliverData(m_reply->readAll());
     if (m_cancelled)
         return;
     const auto finished = std::move(m_events.finished);

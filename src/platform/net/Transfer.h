@@ -45,6 +45,7 @@ private:
     Transfer(QUrl url, TransferEvents events);
     void begin();
     void deliverResponse();
+    void deliverData(const QByteArray& chunk);
     void end();
     void release();
 

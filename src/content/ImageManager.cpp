@@ -1,0 +1,243 @@
+#include "ImageManager.h"
+
+#include "content/BackgroundThread.h"
+#include "content/PictureCheck.h"
+#include "data/FragranceManager.h"
+#include "data/UserLanguage.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SystemLog.h"
+#include "platform/net/Transfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace olvy {
+
+namespace {
+
+// Picture names come from a downloaded catalogue: only a plain file name may be joined to a
+// folder or an address.
+bool isPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String(".."))
+        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || QDir::isAbsolutePath(name))
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// The usable name of a picture, or none (with one log line when the catalogue gave a hostile one).
+std::optional<QString> usableName(const OptionalText& name)
+{
+    if (!name || name->isEmpty())
+        return std::nullopt;
+    if (!isPlainFileName(*name)) {
+        SystemLog::write(QStringLiteral("skipping picture name that is not a plain file name: %1").arg(name->toHtmlEscaped()));
+        return std::nullopt;
+    }
+    return name;
+}
+
+QString bundlePath(const QString& name)
+{
+    return Bundle::mainBundle().pathForResource(QStringLiteral("fragrance images/") + QString(name).remove(QStringLiteral(".jpg")),
+                                                QStringLiteral("jpg"));
+}
+
+std::optional<QByteArray> loadPicture(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (!isCompletePicture(bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+ImageManager& ImageManager::sharedInstance()
+{
+    static ImageManager manager(FileSystem::cachesDirectory(),
+                                PropertyList::dictionaryWithContentsOfFile(
+                                    Bundle::mainBundle().pathForResource(QStringLiteral("perfume-config"), QStringLiteral("plist"))));
+    return manager;
+}
+
+ImageManager::ImageManager(QString cacheDirectory, QVariantMap config)
+    : m_cacheDirectory(std::move(cacheDirectory))
+    , m_config(std::move(config))
+{
+}
+
+ImageManager::~ImageManager()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_downloadConnection)
+        m_downloadConnection->cancel();
+}
+
+bool ImageManager::isDownloading() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_downloading;
+}
+
+bool ImageManager::isAvailable(const OptionalText& name) const
+{
+    return name && isPlainFileName(*name)
+        && (QFileInfo::exists(QDir(m_cacheDirectory).filePath(*name)) || !bundlePath(*name).isEmpty());
+}
+
+bool ImageManager::fragranceMediumImageAvailable(const Fragrance& fragrance) const
+{
+    return isAvailable(fragrance.mediumImage);
+}
+
+bool ImageManager::fragranceLargeImageAvailable(const Fragrance& fragrance) const
+{
+    return isAvailable(fragrance.largeImage);
+}
+
+std::optional<QByteArray> ImageManager::largeImageforFragrance(const Fragrance& fragrance) const
+{
+    const auto name = usableName(fragrance.largeImage);
+    if (!name)
+        return std::nullopt;
+    if (auto picture = loadPicture(bundlePath(*name)))
+        return picture;
+    return loadPicture(QDir(m_cacheDirectory).filePath(*name));
+}
+
+std::optional<QByteArray> ImageManager::mediumImageforFragrance(const Fragrance& fragrance) const
+{
+    // A large picture that comes with the bundle serves in the medium place too.
+    if (const auto large = usableName(fragrance.largeImage)) {
+        if (auto picture = loadPicture(bundlePath(*large)))
+            return picture;
+    }
+    const auto name = usableName(fragrance.mediumImage);
+    if (!name)
+        return std::nullopt;
+    return loadPicture(QDir(m_cacheDirectory).filePath(*name));
+}
+
+void ImageManager::downloadMediumImageForFragrance(const Fragrance& fragrance)
+{
+    queueImage(fragrance.mediumImage);
+}
+
+void ImageManager::downloadLargeImageForFragrance(const Fragrance& fragrance)
+{
+    queueImage(fragrance.largeImage);
+}
+
+void ImageManager::downloadMissingImages()
+{
+    const QList<Fragrance> fragrances = FragranceManager().allFragrancesForLanguage(currentUserLanguage());
+    for (const Fragrance& fragrance : fragrances) {
+        if (!fragranceMediumImageAvailable(fragrance))
+            downloadMediumImageForFragrance(fragrance);
+        if (!fragranceLargeImageAvailable(fragrance))
+            downloadLargeImageForFragrance(fragrance);
+    }
+}
+
+void ImageManager::downloadMissingImagesInBackground()
+{
+    BackgroundThread::start([this] { downloadMissingImages(); });
+}
+
+void ImageManager::queueImage(const OptionalText& name)
+{
+    const auto usable = usableName(name);
+    if (!usable)
+        return;
+    std::lock_guard lock(m_mutex);
+    m_downloadQueue.push_back(*usable);
+    if (!m_downloading) {
+        m_downloading = true;
+        downloadNextImage();
+    }
+}
+
+bool ImageManager::downloadNextImage()
+{
+    if (m_downloadQueue.empty()) {
+        m_downloading = false;
+        return false;
+    }
+    m_currentItem = m_downloadQueue.front();
+    m_downloadQueue.pop_front();
+    m_statusCode = 0;
+    m_imageData.reset();
+
+    QString address = m_config.value(QStringLiteral("image_location")).toString();
+    const qsizetype slot = address.indexOf(QLatin1String("%@"));
+    if (slot >= 0)
+        address.replace(slot, 2, QString::fromLatin1(QUrl::toPercentEncoding(m_currentItem)));
+    // Every event comes on the main thread, which keeps running until the queue is empty.
+    m_downloadConnection = Transfer::create(QUrl(address), {
+        .response = [this](int statusCode) { receivedResponse(statusCode); },
+        .data = [this](const QByteArray& chunk) { receivedData(chunk); },
+        .finished = [this] { transferEnded(true); },
+        .failed = [this](const QString&) { transferEnded(false); },
+    });
+    m_downloadConnection->start();
+    return true;
+}
+
+void ImageManager::receivedResponse(int statusCode)
+{
+    std::lock_guard lock(m_mutex);
+    m_statusCode = statusCode;
+}
+
+void ImageManager::receivedData(const QByteArray& chunk)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_statusCode != 200) // an error page is never kept, so it is not gathered either
+        return;
+    if (!m_imageData)
+        m_imageData = QByteArray();
+    m_imageData->append(chunk);
+}
+
+void ImageManager::transferEnded(bool finished)
+{
+    bool more;
+    {
+        std::lock_guard lock(m_mutex);
+        if (finished)
+            storeCurrentItem();
+        m_imageData.reset();
+        m_downloadConnection.reset();
+        more = downloadNextImage();
+    }
+    // Posted outside the lock: an observer may queue again.
+    if (!more)
+        NotificationCenter::defaultCenter().post(kImageManagerQueueComplete);
+}
+
+void ImageManager::storeCurrentItem()
+{
+    // Only an answer with status 200 gathered a body.
+    if (!m_imageData || m_imageData->isEmpty())
+        return;
+    if (!isCompletePicture(*m_imageData)) {
+        SystemLog::write(QStringLiteral("picture %1 not stored: the answer is not a picture").arg(m_currentItem));
+        return;
+    }
+    const QString path = QDir(m_cacheDirectory).filePath(m_currentItem);
+    if (!FileSystem::writeAtomically(path, *m_imageData))
+        SystemLog::write(QStringLiteral("picture %1 not stored: cannot write %2").arg(m_currentItem, path));
+}
+
+} // namespace olvy
