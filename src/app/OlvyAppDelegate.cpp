@@ -26,6 +26,7 @@ const QString kDataUpdateKey = QStringLiteral("data.update");
 }
 
 OlvyAppDelegate::OlvyAppDelegate()
+    : m_updateTimer(this)
 {
     g_delegate = this;
     // The queries that follow the customer's language ask it through this seam.
@@ -82,9 +83,9 @@ bool OlvyAppDelegate::didFinishLaunchingWithOptions()
     startImageScan();
 
     // A kiosk may never leave the foreground, so it can also look for updates on a clock.
-    const int minutes = m_config.value(QStringLiteral("update_interval_minutes")).toInt();
+    const double minutes = m_config.value(QStringLiteral("update_interval_minutes")).toDouble();
     if (minutes > 0) {
-        m_updateTimer.setInterval(std::chrono::minutes(minutes));
+        m_updateTimer.setInterval(qRound(minutes * 60000));
         m_updateTimer.start();
     }
     return true;

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <map>
+
 namespace olvy {
 
 namespace {
@@ -65,10 +67,20 @@ std::optional<QByteArray> loadPicture(const QString& path)
 
 ImageManager& ImageManager::sharedInstance()
 {
-    static ImageManager manager(FileSystem::cachesDirectory(),
-                                PropertyList::dictionaryWithContentsOfFile(
-                                    Bundle::mainBundle().pathForResource(QStringLiteral("perfume-config"), QStringLiteral("plist"))));
-    return manager;
+    // One store per caches folder and bundle: a running application only ever sees one pair, a
+    // test that moves OLVY_HOME gets a store of its own. Stores are never destroyed, since
+    // transfers and scans may still hold them at exit.
+    static std::mutex mutex;
+    static auto* stores = new std::map<QString, std::unique_ptr<ImageManager>>();
+    const QString cacheDirectory = FileSystem::cachesDirectory();
+    const QString bundle = Bundle::mainBundle().resourcePath();
+    std::lock_guard lock(mutex);
+    std::unique_ptr<ImageManager>& store = (*stores)[cacheDirectory + QLatin1Char('\n') + bundle];
+    if (!store) {
+        const QString config = Bundle::mainBundle().pathForResource(QStringLiteral("perfume-config"), QStringLiteral("plist"));
+        store = std::make_unique<ImageManager>(cacheDirectory, PropertyList::dictionaryWithContentsOfFile(config));
+    }
+    return *store;
 }
 
 ImageManager::ImageManager(QString cacheDirectory, QVariantMap config)

@@ -332,9 +332,26 @@ private:
         response.set_content("<html><body><h1>400 Bad Request</h1><p>" + reason + "</p></body></html>\n", "text/html");
     }
 
+    // The path as it was asked for, with spaces, '%', control and non-ASCII bytes escaped, so
+    // that one request is always one line of space-separated fields.
+    static std::string loggedPath(const std::string& path)
+    {
+        std::string escaped;
+        for (const unsigned char c : path) {
+            if (c <= 0x20 || c == '%' || c >= 0x7f) {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", c);
+                escaped += hex;
+            } else {
+                escaped += static_cast<char>(c);
+            }
+        }
+        return escaped;
+    }
+
     void log(const httplib::Request& request, const httplib::Response& response)
     {
-        std::string line = request.remote_addr + " " + request.method + " " + request.path + " " + std::to_string(response.status);
+        std::string line = request.remote_addr + " " + request.method + " " + loggedPath(request.path) + " " + std::to_string(response.status);
         if (request.path.rfind("/images/", 0) == 0)
             line += " in-flight " + std::to_string(t_inFlightAtStart);
         logLine(line);
@@ -382,7 +399,10 @@ int main(int argc, char** argv)
         int received = 0;
         sigwait(&stopSignals, &received);
         signalled = true;
-        server.stop();
+        // Nothing is written by this server, so there is nothing to finish: leave at once rather
+        // than wait for idle keep-alive connections to time out.
+        std::cout.flush();
+        std::_Exit(0);
     });
     const bool ok = server.listen();
     if (!signalled) // listen() failed on its own: wake the stopper so it can end

@@ -1,0 +1,115 @@
+#include "platform/net/Transfer.h"
+
+#include "ContentFixture.h"
+
+using namespace olvy;
+
+namespace {
+
+struct Fetched {
+    int status = 0;
+    QByteArray body;
+    bool finished = false;
+    bool failed = false;
+};
+
+Fetched fetch(const QString& address)
+{
+    auto result = std::make_shared<Fetched>();
+    auto transfer = Transfer::create(QUrl(address, QUrl::StrictMode), {
+        .response = [result](int status) { result->status = status; },
+        .data = [result](const QByteArray& chunk) { result->body += chunk; },
+        .finished = [result] { result->finished = true; },
+        .failed = [result](const QString&) { result->failed = true; },
+    });
+    transfer->start();
+    EXPECT_TRUE(test::waitUntil([&] { return result->finished || result->failed; })) << address.toStdString();
+    return *result;
+}
+
+// 2024-03-05 09:07:00 UTC; the server is told its kiosks run on UTC.
+constexpr qint64 kMarch5 = 1709629620;
+
+class ContentServerTest : public test::ContentTest {
+public:
+    void SetUp() override
+    {
+        ContentTest::SetUp();
+        publishCatalogue(QStringLiteral("older.sqlite"), test::updateRow(kMarch5 - 86400));
+        publishCatalogue(QStringLiteral("newest.sqlite"), test::updateRow(kMarch5 + 30));
+        test::writeFile(QDir(deploymentFolder()).filePath(QStringLiteral("broken.sqlite")), "not a catalogue");
+        test::writeFile(serverImage(QStringLiteral("bottle one.jpg")), test::pictureBytes());
+        test::writeFile(home.filePath(QStringLiteral("secret.txt")), "secret");
+    }
+};
+
+} // namespace
+
+TEST_F(ContentServerTest, OffersTheNewestCatalogueOnlyWhenItFallsInALaterMinute)
+{
+    test::ContentServerProcess server(serverRoot(), {QStringLiteral("--time-zone"), QStringLiteral("UTC")});
+    const QByteArray newest = test::readFile(QDir(deploymentFolder()).filePath(QStringLiteral("newest.sqlite")));
+    const struct {
+        const char* stamp;
+        int status;
+    } cases[] = {
+        {"2024-03-05-09-06", 200}, // a minute before the newest
+        {"2024-03-05-09-07", 304}, // the newest's own minute: the kiosk has it already
+        {"2024-03-05-10-00", 304},
+        {"2023-12-31-23-59", 200},
+    };
+    for (const auto& c : cases) {
+        const Fetched answer = fetch(server.baseUrl() + QLatin1Char('/') + test::kAppUuid + QLatin1Char('/') + QLatin1String(c.stamp));
+        EXPECT_EQ(answer.status, c.status) << c.stamp;
+        if (c.status == 200) {
+            EXPECT_EQ(answer.body, newest) << c.stamp;
+        }
+    }
+    EXPECT_TRUE(server.requestLines().contains(QStringLiteral("127.0.0.1 GET /%1/2024-03-05-09-07 304").arg(test::kAppUuid)));
+}
+
+TEST_F(ContentServerTest, ServesPicturesAndRefusesNamesThatLeaveItsFolder)
+{
+    test::ContentServerProcess server(serverRoot());
+    const struct {
+        QString path;
+        int status;
+    } cases[] = {
+        {QStringLiteral("/images/bottle%20one.jpg"), 200},
+        {QStringLiteral("/images/absent.jpg"), 404},
+        {QStringLiteral("/images/..%2F..%2Fsecret.txt"), 400},
+        {QStringLiteral("/unknown-deployment/2024-03-05-09-07"), 404},
+        {QStringLiteral("/%1/yesterday").arg(test::kAppUuid), 400},
+        {QStringLiteral("/%1/2024-13-45-09-07").arg(test::kAppUuid), 400},
+        {QStringLiteral("/..%2F/2024-03-05-09-07"), 404},
+    };
+    for (const auto& c : cases) {
+        const Fetched answer = fetch(server.baseUrl() + c.path);
+        EXPECT_EQ(answer.status, c.status) << c.path.toStdString();
+        EXPECT_FALSE(answer.body.contains("secret")) << c.path.toStdString();
+    }
+    EXPECT_EQ(fetch(server.baseUrl() + QStringLiteral("/images/bottle%20one.jpg")).body, test::pictureBytes());
+}
+
+TEST_F(ContentServerTest, TestAidsCutOrGarbleTheBody)
+{
+    const QByteArray picture = test::pictureBytes();
+    const QString address = QStringLiteral("/images/bottle%20one.jpg");
+    {
+        test::ContentServerProcess server(serverRoot(), {QStringLiteral("--truncate-after"), QStringLiteral("100")});
+        const Fetched answer = fetch(server.baseUrl() + address);
+        EXPECT_TRUE(answer.finished); // ended cleanly: the client cannot tell
+        EXPECT_EQ(answer.body, picture.left(100));
+    }
+    {
+        test::ContentServerProcess server(serverRoot(), {QStringLiteral("--drop-after"), QStringLiteral("100")});
+        EXPECT_TRUE(fetch(server.baseUrl() + address).failed);
+    }
+    {
+        test::ContentServerProcess server(serverRoot(), {QStringLiteral("--garble-catalogue"), QStringLiteral("--time-zone"), QStringLiteral("UTC")});
+        const Fetched answer = fetch(server.baseUrl() + QLatin1Char('/') + test::kAppUuid + QStringLiteral("/2024-01-01-00-00"));
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_FALSE(answer.body.startsWith("SQLite format 3"));
+        EXPECT_EQ(fetch(server.baseUrl() + address).body, picture); // pictures stay as they are
+    }
+}

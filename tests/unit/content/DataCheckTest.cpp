@@ -1,0 +1,263 @@
+#include "app/OlvyAppDelegate.h"
+#include "content/ImageManager.h"
+#include "content/UpdateAddress.h"
+#include "data/DataUpdateManager.h"
+#include "data/FragranceManager.h"
+#include "platform/foundation/FileSystem.h"
+
+#include "ContentFixture.h"
+
+#include <QTimeZone>
+
+#include <ctime>
+
+using namespace olvy;
+
+namespace {
+
+// Runs a test in a time zone far from UTC, so a slip between UTC and local time shows.
+class LocalTimeZone {
+public:
+    explicit LocalTimeZone(const char* zone)
+        : m_previous(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalTimeZone()
+    {
+        if (m_previous.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_previous);
+        tzset();
+    }
+
+private:
+    QByteArray m_previous;
+};
+
+// 2024-03-05 09:07 in Tokyo (UTC+9).
+const QDateTime kMarch5 = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 41), QTimeZone("Asia/Tokyo"));
+
+QString fragranceNames()
+{
+    QStringList names;
+    for (const Fragrance& fragrance : FragranceManager().allFragrancesForLanguage(QStringLiteral("en")))
+        names.append(fragrance.name.value_or(QString()));
+    return names.join(QLatin1Char(','));
+}
+
+// The application's delegate, counting the outcomes it is told of.
+class ObservedDelegate : public OlvyAppDelegate {
+public:
+    void downloadSucceded(DownloadAgent& agent) override
+    {
+        OlvyAppDelegate::downloadSucceded(agent);
+        ++succeeded;
+    }
+    void downloadFailed(DownloadAgent& agent) override
+    {
+        OlvyAppDelegate::downloadFailed(agent);
+        ++failed;
+    }
+    int outcomes() const { return succeeded + failed; }
+
+    std::atomic<int> succeeded = 0;
+    int failed = 0;
+};
+
+class DataCheckTest : public test::ContentTest {
+public:
+    void SetUp() override
+    {
+        ContentTest::SetUp();
+        // The bundled catalogue lacks its picture "old_medium.jpg": every image scan asks for it.
+        test::createCatalogue(QDir(home.bundlePath()).filePath(QStringLiteral("perfume_database.sqlite")),
+                              test::updateRow(kMarch5.toSecsSinceEpoch())
+                                  + test::fragranceRow(1, QStringLiteral("Old"), QString(), QStringLiteral("old_medium.jpg")));
+        publishCatalogue(QStringLiteral("catalogue.sqlite"),
+                         test::updateRow(kMarch5.toSecsSinceEpoch() + 3600)
+                             + test::fragranceRow(1, QStringLiteral("Old"), QString(), QStringLiteral("old_medium.jpg"))
+                             + test::fragranceRow(2, QStringLiteral("New"), QStringLiteral("new_large.jpg"), QStringLiteral("new_medium.jpg")));
+        for (const char* name : {"old_medium.jpg", "new_large.jpg", "new_medium.jpg"})
+            test::writeFile(serverImage(QString::fromLatin1(name)), test::pictureBytes());
+    }
+
+    void TearDown() override
+    {
+        delegate.reset();
+        ContentTest::TearDown();
+    }
+
+    void launch(const test::ContentServerProcess& server, const QString& extraConfiguration = {}, const QString& appUuid = test::kAppUuid)
+    {
+        writeConfiguration(server, extraConfiguration, appUuid);
+        delegate = std::make_unique<ObservedDelegate>();
+        delegate->didFinishLaunchingWithOptions();
+        workingBefore = test::readFile(workingCatalogue());
+    }
+
+    // One data check to its end: its outcome, the replacement and every scan it started.
+    void check()
+    {
+        const int before = delegate->outcomes();
+        delegate->performDataCheck();
+        ASSERT_TRUE(test::waitUntil([&] { return delegate->outcomes() > before; }));
+        settle();
+    }
+
+    void settle()
+    {
+        BackgroundThread::waitForAll();
+        EXPECT_TRUE(test::waitUntil([] { return !ImageManager::sharedInstance().isDownloading(); }));
+    }
+
+    QString cached(const QString& name) const { return QDir(FileSystem::cachesDirectory()).filePath(name); }
+    QByteArray published() const { return test::readFile(QDir(deploymentFolder()).filePath(QStringLiteral("catalogue.sqlite"))); }
+
+    std::unique_ptr<ObservedDelegate> delegate;
+    QByteArray workingBefore;
+};
+
+} // namespace
+
+TEST(UpdateAddressTest, CarriesTheLastUpdateToTheMinuteInTheDeviceTimeZone)
+{
+    LocalTimeZone tokyo("Asia/Tokyo");
+    EXPECT_EQ(updateAddress(QStringLiteral("http://updates.example"), QStringLiteral("shop-7"), kMarch5.toUTC()),
+              QStringLiteral("http://updates.example/shop-7/2024-03-05-09-07"));
+    LocalTimeZone paris("Europe/Paris");
+    EXPECT_EQ(updateAddress(QStringLiteral("http://updates.example"), QStringLiteral("shop-7"), kMarch5),
+              QStringLiteral("http://updates.example/shop-7/2024-03-05-01-07"));
+}
+
+TEST_F(DataCheckTest, AskingWithoutALastUpdateUsesTheCurrentTime)
+{
+    test::createCatalogue(QDir(home.bundlePath()).filePath(QStringLiteral("perfume_database.sqlite")), QString());
+    test::ContentServerProcess server(serverRoot());
+    launch(server);
+    const QDateTime before = QDateTime::currentDateTime();
+    check();
+    const QDateTime after = QDateTime::currentDateTime();
+    const QStringList asked = server.requestedPaths(QLatin1Char('/') + test::kAppUuid);
+    ASSERT_EQ(asked.size(), 1);
+    const QString stamp = asked.first().section(QLatin1Char('/'), -1);
+    EXPECT_TRUE(stamp == before.toString(QStringLiteral("yyyy-MM-dd-HH-mm")) || stamp == after.toString(QStringLiteral("yyyy-MM-dd-HH-mm")))
+        << stamp.toStdString();
+    EXPECT_TRUE(log.contains(server.baseUrl() + asked.first()));
+}
+
+TEST_F(DataCheckTest, NothingNewerOrNoSuchDeploymentFailsOnceAndChangesNothing)
+{
+    // The published catalogue is no newer than the working one: 304. An unknown deployment: 404.
+    publishCatalogue(QStringLiteral("catalogue.sqlite"), test::updateRow(kMarch5.toSecsSinceEpoch()));
+    for (const QString& uuid : {test::kAppUuid, QStringLiteral("unknown-deployment")}) {
+        SCOPED_TRACE(uuid.toStdString());
+        SystemLog::Capture checkLog;
+        test::ContentServerProcess server(serverRoot());
+        launch(server, {}, uuid);
+        check();
+        test::waitUntil([] { return false; }, 100);
+        EXPECT_EQ(delegate->failed, 1);
+        EXPECT_EQ(delegate->succeeded, 0);
+        EXPECT_EQ(checkLog.lines().count(QStringLiteral("we failed, but we don't really care... much")), 1);
+        EXPECT_FALSE(QFile::exists(replacementDatabasePath()));
+        EXPECT_EQ(test::readFile(workingCatalogue()), workingBefore);
+        EXPECT_EQ(fragranceNames(), QStringLiteral("Old"));
+        EXPECT_EQ(server.requestedPaths(QLatin1Char('/') + uuid).size(), 1);
+        delegate.reset();
+    }
+}
+
+TEST_F(DataCheckTest, ANewerCatalogueIsSwappedInAndItsMissingPicturesFetched)
+{
+    test::ContentServerProcess server(serverRoot());
+    launch(server);
+    check();
+    EXPECT_EQ(delegate->succeeded, 1);
+    EXPECT_EQ(fragranceNames(), QStringLiteral("Old,New"));
+    EXPECT_EQ(DataUpdateManager().lastUpdateDate()->toSecsSinceEpoch(), kMarch5.toSecsSinceEpoch() + 3600);
+    EXPECT_EQ(test::readFile(replacementDatabasePath()), published());
+    for (const char* name : {"old_medium.jpg", "new_large.jpg", "new_medium.jpg"})
+        EXPECT_EQ(test::readFile(cached(QString::fromLatin1(name))), test::pictureBytes()) << name;
+    EXPECT_EQ(server.maximumImagesInFlight(), 1);
+}
+
+// A 200 answer whose body the validation must refuse.
+struct RejectedBody {
+    const char* name;
+    QStringList serverOptions;
+    QStringList rejections; // where the cut falls decides which check refuses it
+};
+
+class RejectedBodyTest : public DataCheckTest, public ::testing::WithParamInterface<RejectedBody> {};
+
+TEST_P(RejectedBodyTest, IsRefusedWithTheWorkingCatalogueKeptAndTheScanStillRuns)
+{
+    test::ContentServerProcess server(serverRoot(), GetParam().serverOptions);
+    launch(server);
+    settle(); // the launch scan fetches old_medium.jpg; drop it so the next scan must ask again
+    QFile::remove(cached(QStringLiteral("old_medium.jpg")));
+    check();
+    EXPECT_EQ(delegate->succeeded, 1); // the transfer itself ended well
+    EXPECT_TRUE(std::any_of(GetParam().rejections.begin(), GetParam().rejections.end(), [&](const QString& line) { return log.contains(line); }))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(test::readFile(workingCatalogue()), workingBefore);
+    EXPECT_EQ(fragranceNames(), QStringLiteral("Old"));
+    EXPECT_TRUE(QFile::exists(replacementDatabasePath())); // kept until the next check deletes it
+    EXPECT_EQ(test::readFile(cached(QStringLiteral("old_medium.jpg"))), test::pictureBytes());
+    EXPECT_EQ(server.requestedPaths(QStringLiteral("/images/old_medium.jpg")).size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, RejectedBodyTest,
+                         ::testing::Values(RejectedBody {"NotADatabase", {QStringLiteral("--garble-catalogue")},
+                                                         {QStringLiteral("new database doesn't have the correct table")}},
+                                           RejectedBody {"CutMidBody", {QStringLiteral("--truncate-after"), QStringLiteral("6000")},
+                                                         {QStringLiteral("new database doesn't have the correct table"),
+                                                          QStringLiteral("new database failed its integrity check")}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DataCheckTest, AConnectionDroppedMidBodyFailsAndLeavesNoReplacementFile)
+{
+    test::ContentServerProcess server(serverRoot(), {QStringLiteral("--drop-after"), QStringLiteral("6000")});
+    launch(server);
+    check();
+    EXPECT_EQ(delegate->failed, 1);
+    EXPECT_FALSE(QFile::exists(replacementDatabasePath()));
+    EXPECT_TRUE(QDir(FileSystem::documentsDirectory()).entryList({QStringLiteral("newDatabase*")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(test::readFile(workingCatalogue()), workingBefore);
+}
+
+TEST_F(DataCheckTest, ASecondCheckCancelsTheEarlierTransferBeforeItDeletesTheFile)
+{
+    test::ContentServerProcess server(serverRoot(), {QStringLiteral("--throttle-ms"), QStringLiteral("300")});
+    launch(server);
+    delegate->performDataCheck();
+    const std::shared_ptr<DownloadAgent> first = delegate->downloadAgent();
+    test::waitUntil([] { return false; }, 50);
+    check();
+    test::waitUntil([] { return false; }, 400); // the first answer would have come by now
+    settle();
+    EXPECT_FALSE(first->success());
+    EXPECT_EQ(delegate->succeeded, 1);
+    EXPECT_EQ(delegate->failed, 0);
+    EXPECT_EQ(fragranceNames(), QStringLiteral("Old,New"));
+    EXPECT_EQ(test::readFile(replacementDatabasePath()), published());
+}
+
+TEST_F(DataCheckTest, TheUpdateIntervalRepeatsTheCheckOnlyWhileInTheForeground)
+{
+    publishCatalogue(QStringLiteral("catalogue.sqlite"), test::updateRow(kMarch5.toSecsSinceEpoch()));
+    test::ContentServerProcess server(serverRoot());
+    launch(server, QStringLiteral("<key>update_interval_minutes</key><real>0.002</real>")); // 120 ms
+    const QString checks = QLatin1Char('/') + test::kAppUuid;
+    ASSERT_TRUE(test::waitUntil([&] { return delegate->failed >= 3; }));
+    delegate->applicationDidEnterBackground();
+    settle();
+    const int asked = int(server.requestedPaths(checks).size());
+    test::waitUntil([] { return false; }, 400);
+    EXPECT_EQ(server.requestedPaths(checks).size(), asked);
+    delegate->applicationWillEnterForeground(); // checks at once, then on the interval again
+    ASSERT_TRUE(test::waitUntil([&] { return server.requestedPaths(checks).size() >= asked + 2; }));
+}

@@ -1,0 +1,172 @@
+#include "content/ImageManager.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include "ContentFixture.h"
+
+#include <atomic>
+
+using namespace olvy;
+
+namespace {
+
+Fragrance fragranceWith(const QString& large, const QString& medium)
+{
+    Fragrance fragrance;
+    fragrance.largeImage = large;
+    fragrance.mediumImage = medium;
+    return fragrance;
+}
+
+class ImageManagerTest : public test::ContentTest {
+public:
+    void SetUp() override
+    {
+        ContentTest::SetUp();
+        m_token = NotificationCenter::defaultCenter().addObserver(kImageManagerQueueComplete, [this] { ++queueCompletions; });
+    }
+    void TearDown() override
+    {
+        NotificationCenter::defaultCenter().removeObserver(m_token);
+        ContentTest::TearDown();
+    }
+
+    std::unique_ptr<ImageManager> storeFor(const test::ContentServerProcess& server)
+    {
+        return std::make_unique<ImageManager>(FileSystem::cachesDirectory(),
+                                              QVariantMap {{QStringLiteral("image_location"), server.baseUrl() + QStringLiteral("/images/%@")}});
+    }
+    QString cached(const QString& name) const { return QDir(FileSystem::cachesDirectory()).filePath(name); }
+    bool waitForCompletions(int count)
+    {
+        return test::waitUntil([&] { return queueCompletions >= count; });
+    }
+
+    std::atomic<int> queueCompletions = 0;
+
+private:
+    NotificationCenter::Token m_token = 0;
+};
+
+} // namespace
+
+TEST_F(ImageManagerTest, LookupsFindTheBundleAndTheCacheWithTheMediumLookupPreferringTheBundledLargePicture)
+{
+    const QByteArray bundledLarge = test::pictureBytes("JPG", 1);
+    const QByteArray cachedMedium = test::pictureBytes("JPG", 2);
+    test::writeFile(bundleImage(QStringLiteral("a_large.jpg")), bundledLarge);
+    test::writeFile(cached(QStringLiteral("a_medium.jpg")), cachedMedium);
+    test::writeFile(cached(QStringLiteral("b_medium.jpg")), cachedMedium);
+    test::writeFile(cached(QStringLiteral("error_page.jpg")), "<html>404</html>");
+    ImageManager store(FileSystem::cachesDirectory(), {});
+
+    const Fragrance both = fragranceWith(QStringLiteral("a_large.jpg"), QStringLiteral("a_medium.jpg"));
+    EXPECT_TRUE(store.fragranceLargeImageAvailable(both));
+    EXPECT_TRUE(store.fragranceMediumImageAvailable(both));
+    EXPECT_EQ(store.largeImageforFragrance(both), bundledLarge);
+    EXPECT_EQ(store.mediumImageforFragrance(both), bundledLarge);
+
+    const Fragrance cacheOnly = fragranceWith(QStringLiteral("b_large.jpg"), QStringLiteral("b_medium.jpg"));
+    EXPECT_FALSE(store.fragranceLargeImageAvailable(cacheOnly));
+    EXPECT_EQ(store.largeImageforFragrance(cacheOnly), std::nullopt);
+    EXPECT_EQ(store.mediumImageforFragrance(cacheOnly), cachedMedium);
+
+    // A file that is there but is no picture counts as available and looks up as none.
+    const Fragrance broken = fragranceWith(QStringLiteral("error_page.jpg"), QString());
+    EXPECT_TRUE(store.fragranceLargeImageAvailable(broken));
+    EXPECT_EQ(store.largeImageforFragrance(broken), std::nullopt);
+    EXPECT_FALSE(store.fragranceMediumImageAvailable(broken));
+}
+
+TEST_F(ImageManagerTest, TheScanFetchesMissingPicturesInQueueOrderOneAtATime)
+{
+    // Fragrance 2 is complete, 3 is not stocked; the rest lack pictures in one place or another.
+    test::writeFile(bundleImage(QStringLiteral("f1_large.jpg")), test::pictureBytes());
+    test::writeFile(bundleImage(QStringLiteral("f2_large.jpg")), test::pictureBytes());
+    test::writeFile(cached(QStringLiteral("f2_medium.jpg")), test::pictureBytes());
+    useWorkingCatalogue(test::fragranceRow(1, QStringLiteral("One"), QStringLiteral("f1_large.jpg"), QStringLiteral("f1_medium.jpg"))
+                        + test::fragranceRow(2, QStringLiteral("Two"), QStringLiteral("f2_large.jpg"), QStringLiteral("f2_medium.jpg"))
+                        + test::fragranceRow(3, QStringLiteral("Three"), QStringLiteral("f3_large.jpg"), QStringLiteral("f3_medium.jpg"), false)
+                        + test::fragranceRow(4, QStringLiteral("Four"), QStringLiteral("f4_large.jpg"), QStringLiteral("f4 medium#1.jpg"))
+                        + test::fragranceRow(5, QStringLiteral("Five"), QString(), QStringLiteral("f5_medium.jpg")));
+    const QStringList missing = {QStringLiteral("f1_medium.jpg"), QStringLiteral("f4 medium#1.jpg"), QStringLiteral("f4_large.jpg"),
+                                 QStringLiteral("f5_medium.jpg")};
+    for (int i = 0; i < missing.size(); ++i)
+        test::writeFile(serverImage(missing[i]), test::pictureBytes("JPG", i));
+    test::ContentServerProcess server(serverRoot(), {QStringLiteral("--throttle-ms"), QStringLiteral("40")});
+    const auto store = storeFor(server);
+
+    store->downloadMissingImagesInBackground();
+    ASSERT_TRUE(waitForCompletions(1));
+    EXPECT_EQ(server.requestedPaths(QStringLiteral("/images/")),
+              (QStringList {QStringLiteral("/images/f1_medium.jpg"), QStringLiteral("/images/f4%20medium#1.jpg"),
+                            QStringLiteral("/images/f4_large.jpg"), QStringLiteral("/images/f5_medium.jpg")}));
+    EXPECT_EQ(server.maximumImagesInFlight(), 1);
+    for (int i = 0; i < missing.size(); ++i)
+        EXPECT_EQ(test::readFile(cached(missing[i])), test::pictureBytes("JPG", i)) << missing[i].toStdString();
+    EXPECT_FALSE(store->isDownloading());
+
+    // Everything is present now: a second scan queues nothing and posts nothing.
+    store->downloadMissingImages();
+    test::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(queueCompletions, 1);
+    EXPECT_EQ(server.requestedPaths(QStringLiteral("/images/")).size(), missing.size());
+
+    // Each emptying of the queue is posted once, also for a name queued again.
+    store->downloadLargeImageForFragrance(fragranceWith(QStringLiteral("f4_large.jpg"), QString()));
+    ASSERT_TRUE(waitForCompletions(2));
+    test::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(queueCompletions, 2);
+}
+
+TEST_F(ImageManagerTest, AnswersThatAreNotWholePicturesStoreNothingAndTheQueueMovesOn)
+{
+    test::writeFile(serverImage(QStringLiteral("empty.jpg")), QByteArray());
+    test::writeFile(serverImage(QStringLiteral("text.jpg")), "this is not a picture");
+    test::writeFile(serverImage(QStringLiteral("good.jpg")), test::pictureBytes());
+    test::writeFile(serverImage(QStringLiteral("cut.jpg")), test::pictureBytes("JPG", 5));
+    test::ContentServerProcess server(serverRoot());
+    const auto store = storeFor(server);
+
+    // absent.jpg gets a 404 page from the server.
+    for (const char* name : {"empty.jpg", "absent.jpg", "text.jpg", "good.jpg"})
+        store->downloadMediumImageForFragrance(fragranceWith(QString(), QString::fromLatin1(name)));
+    ASSERT_TRUE(waitForCompletions(1));
+    EXPECT_EQ(server.requestedPaths(QStringLiteral("/images/")).size(), 4);
+    EXPECT_EQ(QDir(FileSystem::cachesDirectory()).entryList(QDir::Files), QStringList {QStringLiteral("good.jpg")});
+
+    // A body cut short by a dropped connection stores nothing either.
+    test::ContentServerProcess dropping(serverRoot(), {QStringLiteral("--drop-after"), QStringLiteral("64")});
+    const auto droppingStore = storeFor(dropping);
+    droppingStore->downloadMediumImageForFragrance(fragranceWith(QString(), QStringLiteral("cut.jpg")));
+    ASSERT_TRUE(waitForCompletions(2));
+    EXPECT_FALSE(QFile::exists(cached(QStringLiteral("cut.jpg"))));
+}
+
+TEST_F(ImageManagerTest, HostileNamesNeverReachTheDiskOrTheServer)
+{
+    const QString outside = home.filePath(QStringLiteral("outside.jpg"));
+    test::writeFile(serverImage(QStringLiteral("good.jpg")), test::pictureBytes());
+    test::ContentServerProcess server(serverRoot());
+    const auto store = storeFor(server);
+
+    const QStringList hostile = {QStringLiteral("../outside.jpg"), QStringLiteral("../../outside.jpg"), outside,
+                                 QStringLiteral("sub/outside.jpg"), QStringLiteral("..\\outside.jpg"), QStringLiteral(".."),
+                                 QStringLiteral("bad\x01name.jpg"), QStringLiteral("line\nbreak.jpg")};
+    for (const QString& name : hostile) {
+        const Fragrance fragrance = fragranceWith(name, name);
+        EXPECT_FALSE(store->fragranceMediumImageAvailable(fragrance)) << name.toStdString();
+        EXPECT_EQ(store->largeImageforFragrance(fragrance), std::nullopt) << name.toStdString();
+        store->downloadMediumImageForFragrance(fragrance);
+    }
+    store->downloadMediumImageForFragrance(fragranceWith(QString(), QStringLiteral("good.jpg")));
+    ASSERT_TRUE(waitForCompletions(1));
+
+    EXPECT_EQ(server.requestedPaths(QStringLiteral("/")), QStringList {QStringLiteral("/images/good.jpg")});
+    EXPECT_FALSE(QFile::exists(outside));
+    EXPECT_EQ(QDir(FileSystem::cachesDirectory()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {QStringLiteral("good.jpg")});
+    int skipped = 0;
+    for (const QString& line : log.lines())
+        skipped += line.startsWith(QStringLiteral("skipping picture name"));
+    EXPECT_EQ(skipped, 2 * hostile.size()); // the lookup and the queueing of each
+}
