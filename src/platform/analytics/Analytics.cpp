@@ -1,11 +1,17 @@
 #include "platform/analytics/Analytics.h"
 
+#include "platform/analytics/CrashJournal.h"
 #include "platform/analytics/Hit.h"
 #include "platform/analytics/Outbox.h"
+#include "platform/analytics/OutboxWorker.h"
+#include "platform/analytics/UploadBatch.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/SystemLog.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QThread>
+#include <QUrl>
 
 #include <map>
 #include <mutex>
@@ -20,11 +26,16 @@ Tracker::Tracker(Analytics& owner, const QString& trackingId)
 
 void Tracker::setScreenName(const QString& name)
 {
-    m_screenName = name;
+    {
+        std::lock_guard lock(m_mutex);
+        m_screenName = name;
+    }
+    CrashJournal::setScreenName(name);
 }
 
 QString Tracker::screenName() const
 {
+    std::lock_guard lock(m_mutex);
     return m_screenName;
 }
 
@@ -33,7 +44,7 @@ void Tracker::sendScreenView()
     Hit hit;
     hit.type = Hit::Type::ScreenView;
     hit.trackingId = m_trackingId;
-    hit.screenName = m_screenName;
+    hit.screenName = screenName();
     m_owner.record(std::move(hit));
 }
 
@@ -43,7 +54,7 @@ void Tracker::sendEvent(const QString& category, const QString& action, const QS
     Hit hit;
     hit.type = Hit::Type::Event;
     hit.trackingId = m_trackingId;
-    hit.screenName = m_screenName;
+    hit.screenName = screenName();
     hit.category = category;
     hit.action = action;
     hit.label = label;
@@ -53,13 +64,40 @@ void Tracker::sendEvent(const QString& category, const QString& action, const QS
 }
 
 struct Analytics::Private {
-    explicit Private(const QString& path) : outbox(path) {}
+    explicit Private(const QString& path)
+        : outboxPath(path)
+        , worker(new OutboxWorker(path, queue))
+    {
+        thread.setObjectName(QStringLiteral("analytics"));
+        worker->moveToThread(&thread);
+        thread.start(QThread::LowPriority);
+        call([w = worker] { w->start(); });
+    }
+    ~Private()
+    {
+        call([w = worker] { w->stop(); }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+        delete worker;
+    }
+
+    // Runs `work` on the analytics thread.
+    template <typename Work> void call(Work work, Qt::ConnectionType type = Qt::QueuedConnection)
+    {
+        if (QThread::currentThread() == &thread)
+            work();
+        else
+            QMetaObject::invokeMethod(worker, std::move(work), type);
+    }
+
+    const QString outboxPath;
+    HitQueue queue;
+    QThread thread;
+    OutboxWorker* worker;
 
     mutable std::mutex mutex;
-    Outbox outbox;
     std::map<QString, std::unique_ptr<Tracker>> trackers;
     Tracker* defaultTracker = nullptr;
-    QString endpoint;
     bool reportsUncaughtExceptions = false;
 };
 
@@ -79,7 +117,10 @@ Analytics::Analytics(const QString& outboxPath)
 {
 }
 
-Analytics::~Analytics() = default;
+Analytics::~Analytics()
+{
+    setReportsUncaughtExceptions(false);
+}
 
 void Analytics::configure(const QVariantMap& config)
 {
@@ -90,19 +131,37 @@ void Analytics::configure(const QVariantMap& config)
 
 void Analytics::setEndpoint(const QString& url)
 {
-    std::lock_guard lock(d->mutex);
-    d->endpoint = url;
+    QUrl endpoint(url, QUrl::StrictMode);
+    const QString scheme = endpoint.scheme();
+    if (!url.isEmpty() && (!endpoint.isValid() || endpoint.host().isEmpty()
+                           || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))) {
+        SystemLog::write(QStringLiteral("analytics endpoint is not an http or https address, uploads are off"));
+        endpoint = QUrl();
+    }
+    d->call([w = d->worker, endpoint] { w->setEndpoint(endpoint); });
 }
 
 void Analytics::setOutboxLimit(int hits)
 {
-    std::lock_guard lock(d->mutex);
-    d->outbox.setLimit(hits);
+    d->call([w = d->worker, hits] { w->setLimit(hits); });
+}
+
+void Analytics::setUploadPolicy(const UploadPolicy& policy)
+{
+    d->call([w = d->worker, policy] { w->setPolicy(policy); });
 }
 
 void Analytics::setReportsUncaughtExceptions(bool on)
 {
     std::lock_guard lock(d->mutex);
+    if (on == d->reportsUncaughtExceptions)
+        return;
+    if (on && !CrashJournal::install(CrashJournal::directoryFor(d->outboxPath))) {
+        SystemLog::write(QStringLiteral("analytics: can't open the crash journal, errors go unreported"));
+        return;
+    }
+    if (!on)
+        CrashJournal::uninstall();
     d->reportsUncaughtExceptions = on;
 }
 
@@ -118,8 +177,10 @@ Tracker& Analytics::trackerWithTrackingId(const QString& trackingId)
     auto& slot = d->trackers[trackingId];
     if (!slot)
         slot = std::make_unique<Tracker>(*this, trackingId);
-    if (!d->defaultTracker)
+    if (!d->defaultTracker) {
         d->defaultTracker = slot.get();
+        CrashJournal::setTrackingId(trackingId);
+    }
     return *slot;
 }
 
@@ -131,23 +192,26 @@ Tracker* Analytics::defaultTracker()
 
 QString Analytics::outboxPath() const
 {
-    return d->outbox.path();
+    return d->outboxPath;
 }
 
 QString Analytics::installationId() const
 {
-    return d->outbox.installationId();
+    d->call([] {}, Qt::BlockingQueuedConnection);
+    return d->worker->installationId();
 }
 
 void Analytics::flush()
 {
+    d->call([w = d->worker] { w->writeQueued(); }, Qt::BlockingQueuedConnection);
 }
 
 void Analytics::record(Hit hit)
 {
     hit.time = QDateTime::currentMSecsSinceEpoch();
-    std::lock_guard lock(d->mutex);
-    d->outbox.append({std::move(hit)});
+    // One wake-up per batch: the analytics thread takes everything queued when it runs.
+    if (d->queue.push(std::move(hit)))
+        d->call([w = d->worker] { w->writeQueued(); });
 }
 
 } // namespace olvy

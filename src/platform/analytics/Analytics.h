@@ -5,12 +5,14 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace olvy {
 
 class Analytics;
 struct Hit;
+struct UploadPolicy;
 
 // Reports screen views and events under one tracking identifier. Recording a hit only hands
 // it to the outbox queue; the write to disk and the upload happen on the analytics thread.
@@ -33,6 +35,7 @@ public:
 private:
     Analytics& m_owner;
     const QString m_trackingId;
+    mutable std::mutex m_mutex;
     QString m_screenName;
 };
 
@@ -52,8 +55,10 @@ public:
     // Reads "analytics_endpoint" (collector address; uploads are off without it) and
     // "analytics_outbox_limit" (most hits kept; the oldest go first) from the configuration.
     void configure(const QVariantMap& config);
+    // An http or https address; anything else switches uploading off.
     void setEndpoint(const QString& url);
     void setOutboxLimit(int hits);
+    void setUploadPolicy(const UploadPolicy& policy);
 
     // An escaping C++ exception, std::terminate or a fatal signal then writes one error hit,
     // sent on the next start.
@@ -66,6 +71,7 @@ public:
     Tracker* defaultTracker();
 
     QString outboxPath() const;
+    // Made when the outbox file is first created; waits for the analytics thread to open it.
     QString installationId() const;
     // Blocks until every hit recorded so far is in the outbox file.
     void flush();

@@ -30,4 +30,20 @@ std::optional<Hit::Type> hitTypeFromName(const QString& name)
     return std::nullopt;
 }
 
+QJsonObject fieldsToJson(const QMap<QString, QString>& fields)
+{
+    QJsonObject object;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        object.insert(it.key(), it.value());
+    return object;
+}
+
+QMap<QString, QString> fieldsFromJson(const QJsonObject& object)
+{
+    QMap<QString, QString> fields;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        fields.insert(it.key(), it.value().toString());
+    return fields;
+}
+
 } // namespace olvy

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QMap>
 #include <QString>
 
@@ -25,5 +26,9 @@ struct Hit {
 
 QString hitTypeName(Hit::Type type);
 std::optional<Hit::Type> hitTypeFromName(const QString& name);
+
+// The extra named fields of a hit as a JSON object of strings, and back.
+QJsonObject fieldsToJson(const QMap<QString, QString>& fields);
+QMap<QString, QString> fieldsFromJson(const QJsonObject& object);
 
 } // namespace olvy

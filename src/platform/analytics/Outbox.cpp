@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -88,21 +87,9 @@ private:
     sqlite3_stmt* m_statement = nullptr;
 };
 
-QString fieldsToJson(const QMap<QString, QString>& fields)
+QString fieldsText(const QMap<QString, QString>& fields)
 {
-    QJsonObject object;
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-        object.insert(it.key(), it.value());
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-QMap<QString, QString> fieldsFromJson(const QString& json)
-{
-    QMap<QString, QString> fields;
-    const QJsonObject object = QJsonDocument::fromJson(json.toUtf8()).object();
-    for (auto it = object.begin(); it != object.end(); ++it)
-        fields.insert(it.key(), it.value().toString());
-    return fields;
+    return QString::fromUtf8(QJsonDocument(fieldsToJson(fields)).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
@@ -185,7 +172,7 @@ bool Outbox::insert(const Hit& hit, const QString& journalKey)
     query.bindOptional(7, hit.action);
     query.bindOptional(8, hit.label);
     query.bind(9, hit.value);
-    query.bind(10, fieldsToJson(hit.fields));
+    query.bind(10, fieldsText(hit.fields));
     query.bindOptional(11, journalKey.isEmpty() ? QString() : journalKey);
     return query.run();
 }
@@ -233,7 +220,11 @@ bool Outbox::dropBeyondLimit()
     if (!drop.run())
         return false;
     const qint64 dropped = sqlite3_changes(m_db);
-    SystemLog::write(QStringLiteral("analytics outbox full: dropped %1 oldest hits").arg(dropped));
+    // Once per run: an outbox offline for weeks drops on every write.
+    if (!m_reportedFull) {
+        m_reportedFull = true;
+        SystemLog::write(QStringLiteral("analytics outbox full (%1 hits): dropping the oldest").arg(m_limit));
+    }
     return setMetaValue("dropped_hits", QString::number(droppedCount() + dropped));
 }
 
@@ -257,7 +248,7 @@ std::vector<Hit> Outbox::oldest(int count) const
         hit.label = query.text(7);
         if (!query.isNull(8))
             hit.value = query.integer(8);
-        hit.fields = fieldsFromJson(query.text(9));
+        hit.fields = fieldsFromJson(QJsonDocument::fromJson(query.text(9).toUtf8()).object());
         hits.push_back(std::move(hit));
     }
     return hits;

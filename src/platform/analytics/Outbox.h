@@ -60,6 +60,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_installationId;
     int m_limit = kDefaultLimit;
+    bool m_reportedFull = false;
 };
 
 } // namespace olvy

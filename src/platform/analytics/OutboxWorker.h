@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/analytics/Hit.h"
+#include "platform/analytics/UploadBatch.h"
+
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace olvy {
+
+class Outbox;
+
+// Hits recorded but not yet written: filled by any thread, emptied by the analytics thread.
+class HitQueue {
+public:
+    // True when the queue was empty before, i.e. the analytics thread needs a wake-up.
+    bool push(Hit hit);
+    std::vector<Hit> takeAll();
+
+private:
+    std::mutex m_mutex;
+    std::vector<Hit> m_hits;
+};
+
+// The analytics thread's side: writes queued hits to the outbox in batches, folds the crash
+// journals of earlier runs in at start, and uploads to the collector on a timer. Lives on its
+// own thread; call it through queued invocations only.
+class OutboxWorker : public QObject {
+    Q_OBJECT
+
+public:
+    OutboxWorker(QString outboxPath, HitQueue& queue);
+    ~OutboxWorker() override;
+
+    void start();
+    void stop();
+    void writeQueued();
+    void setEndpoint(const QUrl& endpoint);
+    void setLimit(int hits);
+    void setPolicy(const UploadPolicy& policy);
+
+    // The installation identifier, once start() has opened the outbox.
+    QString installationId() const;
+
+private:
+    void foldCrashJournals();
+    void scheduleUpload(std::chrono::milliseconds delay);
+    void upload();
+    void uploadFinished();
+
+    const QString m_outboxPath;
+    HitQueue& m_queue;
+    std::unique_ptr<Outbox> m_outbox;
+    mutable std::mutex m_idMutex;
+    QString m_installationId;
+    int m_limit;
+    QUrl m_endpoint;
+    UploadPolicy m_policy;
+    QNetworkAccessManager* m_network = nullptr;
+    QTimer m_uploadTimer;
+    QNetworkReply* m_reply = nullptr;
+    qint64 m_lastSentId = 0;
+    qint64 m_droppedSent = 0;
+    int m_failures = 0;
+};
+
+} // namespace olvy

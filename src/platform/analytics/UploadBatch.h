@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/analytics/Hit.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+
+#include <chrono>
+#include <vector>
+
+namespace olvy {
+
+// When the analytics thread uploads, and how it backs off after a failure.
+struct UploadPolicy {
+    std::chrono::milliseconds interval{std::chrono::minutes(1)};
+    std::chrono::milliseconds firstRetry{std::chrono::seconds(30)};
+    std::chrono::milliseconds longestRetry{std::chrono::hours(1)};
+    int batchSize = 100;
+
+    // The wait after `failures` failed uploads in a row (at least one): it doubles each time,
+    // up to longestRetry.
+    std::chrono::milliseconds retryDelay(int failures) const;
+};
+
+// One hit as the collector receives it; absent values are left out.
+QJsonObject hitToJson(const Hit& hit);
+
+// The body of one upload (compact JSON):
+// {"installation_id": "...", "dropped_hits": N, "hits": [hit, ...]}
+QByteArray uploadBody(const QString& installationId, qint64 droppedHits, const std::vector<Hit>& hits);
+
+} // namespace olvy

@@ -1,0 +1,107 @@
+#include "platform/analytics/Outbox.h"
+
+#include "AnalyticsTestSupport.h"
+#include "TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace olvy {
+namespace {
+
+Hit eventHit(const QString& label)
+{
+    Hit hit;
+    hit.time = 1700000000123;
+    hit.trackingId = QStringLiteral("UA-1");
+    hit.category = QStringLiteral("ui_action");
+    hit.action = QStringLiteral("out_of_stock");
+    hit.label = label;
+    return hit;
+}
+
+class OutboxTest : public testing::Test {
+protected:
+    test::TemporaryHome home;
+    QString path = home.filePath(QStringLiteral("outbox.sqlite"));
+};
+
+TEST_F(OutboxTest, KeepsEveryFieldOfAHit)
+{
+    Hit hit = eventHit(QStringLiteral("Angel"));
+    hit.screenName = QStringLiteral("Not Stocked");
+    hit.value = -7;
+    hit.fields = {{QStringLiteral("brand_name"), QStringLiteral("Mugler")}};
+    {
+        Outbox outbox(path);
+        ASSERT_TRUE(outbox.append({hit, eventHit(QStringLiteral("Alien"))}));
+    }
+    const Outbox reopened(path);
+    const std::vector<Hit> stored = reopened.oldest(10);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_GT(stored[0].id, 0);
+    EXPECT_EQ(stored[0].time, hit.time);
+    EXPECT_EQ(stored[0].type, Hit::Type::Event);
+    EXPECT_EQ(stored[0].trackingId, hit.trackingId);
+    EXPECT_EQ(stored[0].screenName, hit.screenName);
+    EXPECT_EQ(stored[0].category, hit.category);
+    EXPECT_EQ(stored[0].action, hit.action);
+    EXPECT_EQ(stored[0].label, hit.label);
+    EXPECT_EQ(stored[0].value, hit.value);
+    EXPECT_EQ(stored[0].fields, hit.fields);
+    EXPECT_TRUE(stored[1].screenName.isNull());
+    EXPECT_FALSE(stored[1].value.has_value());
+}
+
+TEST_F(OutboxTest, RemovesOnlyWhatWasReadBefore)
+{
+    Outbox outbox(path);
+    ASSERT_TRUE(outbox.append({eventHit("a"), eventHit("b"), eventHit("c")}));
+    const std::vector<Hit> batch = outbox.oldest(2);
+    ASSERT_TRUE(outbox.append({eventHit("d")}));  // arrives while the batch is on its way
+    ASSERT_TRUE(outbox.removeThrough(batch.back().id));
+    const std::vector<Hit> left = outbox.oldest(10);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].label, "c");
+    EXPECT_EQ(left[1].label, "d");
+}
+
+TEST_F(OutboxTest, JournalReportsAreStoredOnce)
+{
+    Outbox outbox(path);
+    const std::vector<std::pair<QString, Hit>> reports = {{QStringLiteral("1-2.journal:0"), eventHit("x")}};
+    ASSERT_TRUE(outbox.appendOnce(reports));
+    ASSERT_TRUE(outbox.appendOnce(reports));
+    EXPECT_EQ(outbox.count(), 1);
+}
+
+TEST_F(OutboxTest, ReaderToolPrintsTheWaitingHits)
+{
+    {
+        Outbox outbox(path);
+        outbox.setLimit(2);
+        ASSERT_TRUE(outbox.append({eventHit("Angel"), eventHit("Alien"), eventHit("Opium")}));
+    }
+    QProcess tool;
+    tool.start(QStringLiteral(ANALYTICS_OUTBOX_TOOL), {path});
+    ASSERT_TRUE(tool.waitForFinished());
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+    const QJsonObject printed = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
+    EXPECT_EQ(printed.value("installation_id").toString(), Outbox(path).installationId());
+    EXPECT_EQ(printed.value("dropped_hits").toInt(), 1);
+    const QJsonArray hits = printed.value("hits").toArray();
+    ASSERT_EQ(hits.size(), 2);
+    EXPECT_EQ(hits[0].toObject().value("label"), "Alien");
+    EXPECT_EQ(hits[0].toObject().value("time"), "2023-11-14T22:13:20.123Z");
+
+    QProcess missing;
+    missing.start(QStringLiteral(ANALYTICS_OUTBOX_TOOL), {home.filePath(QStringLiteral("none.sqlite"))});
+    ASSERT_TRUE(missing.waitForFinished());
+    EXPECT_EQ(missing.exitCode(), 1);
+}
+
+} // namespace
+} // namespace olvy
