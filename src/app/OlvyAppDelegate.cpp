@@ -75,6 +75,7 @@ bool OlvyAppDelegate::didFinishLaunchingWithOptions()
     m_config = loadConfiguration();
 
     Analytics& analytics = Analytics::sharedInstance();
+    analytics.configure(m_config);  // "analytics_endpoint", "analytics_outbox_limit"
     analytics.setReportsUncaughtExceptions(true);
     analytics.trackerWithTrackingId(m_config.value(QStringLiteral("analytics_key")).toString());
 
