@@ -13,6 +13,8 @@ struct Touch {
     Phase phase = Phase::Began;
     QPointF windowLocation;
     QPointF previousWindowLocation;
+    // Taps in quick succession at one place count up; a touch that moved more than a few points
+    // has a tap count of 0 from then on.
     int tapCount = 1;
     // Seconds since 1970.
     double timestamp = 0;

@@ -213,6 +213,9 @@ void Window::dispatchTouch(Touch::Phase phase, const QPointF& canvasPoint)
     active.touch.phase = phase;
 
     if (phase == Touch::Phase::Moved) {
+        // A finger that wandered is no longer a tap.
+        if (active.touch.tapCount > 0 && QLineF(active.start, canvasPoint).length() > TapGestureRecognizer::kSlop)
+            active.touch.tapCount = 0;
         if (!active.scrolling) {
             const QPointF delta = canvasPoint - active.start;
             if (QLineF(active.start, canvasPoint).length() > TapGestureRecognizer::kSlop) {
@@ -269,8 +272,12 @@ void Window::dispatchTouch(Touch::Phase phase, const QPointF& canvasPoint)
             finished.hit->touchesCancelled(finished.touch);
         return;
     }
-    m_lastTapTime = time;
-    m_lastTapPoint = canvasPoint;
+    if (finished.touch.tapCount > 0) {
+        m_lastTapTime = time;
+        m_lastTapPoint = canvasPoint;
+    } else {
+        m_lastTapTime = 0;
+    }
     bool recognized = false;
     for (const auto& recognizer : std::as_const(finished.recognizers)) {
         if (recognizer && !recognized && recognizer->touchEnded(finished.touch))

@@ -1,0 +1,203 @@
+#include "UiTestSupport.h"
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Popover.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace olvy {
+namespace {
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::application();
+        window = std::make_unique<Window>();
+    }
+    void tap(const QPointF& at)
+    {
+        window->dispatchTouch(Touch::Phase::Began, at);
+        window->dispatchTouch(Touch::Phase::Ended, at);
+    }
+    std::unique_ptr<Window> window;
+};
+
+TEST_F(InputTest, TileTapReportsItsTagAndLocationInsideAScrollView)
+{
+    auto* scroller = new ScrollView(QRectF(0, 64, 1024, 704));
+    scroller->setContentSize(QSizeF(1024, 2000));
+    window->rootView()->addSubview(scroller);
+    QList<int> tapped;
+    QPointF location;
+    for (int tag = 0; tag < 8; ++tag) {
+        // A tile: a plain button holding a card, tapped through its recogniser.
+        auto* tile = new Button;
+        tile->setTag(tag);
+        tile->setFrame(QRectF((tag % 4) * 256, 700 + (tag / 4) * 350, 256, 350));
+        tile->addSubview(new View(QRectF(0, 0, 256, 350)));
+        tile->addGestureRecognizer(new TapGestureRecognizer([&](GestureRecognizer* recognizer) {
+            tapped.append(recognizer->view()->tag());
+            location = recognizer->locationInView(recognizer->view());
+        }));
+        scroller->addSubview(tile);
+    }
+    scroller->setContentOffset(QPointF(0, 500));
+    // Canvas y = 64 + (700 + 350 + 100) - 500.
+    tap(QPointF(256 * 2 + 30, 64 + 1150 - 500));
+    EXPECT_EQ(tapped, QList<int>{6});
+    EXPECT_NEAR(location.x(), 30, 0.01);
+    EXPECT_NEAR(location.y(), 100, 0.01);
+
+    // A drag over a tile scrolls and taps nothing.
+    window->dispatchTouch(Touch::Phase::Began, QPointF(100, 400));
+    window->dispatchTouch(Touch::Phase::Moved, QPointF(100, 380));
+    window->dispatchTouch(Touch::Phase::Moved, QPointF(100, 300));
+    window->dispatchTouch(Touch::Phase::Ended, QPointF(100, 300));
+    EXPECT_EQ(tapped.size(), 1);
+    EXPECT_NEAR(scroller->contentOffset().y(), 600, 0.5);
+    scroller->stopScrolling();
+}
+
+TEST_F(InputTest, RawTouchesReachTheResponderWithTapCounts)
+{
+    struct Dial : View {
+        using View::View;
+        void touchesBegan(const Touch& touch) override { log.append(QStringLiteral("began %1 %2").arg(touch.tapCount).arg(touch.view == this ? "self" : "child")); }
+        void touchesMoved(const Touch& touch) override { log.append(QStringLiteral("moved %1").arg(touch.locationInView(this).x())); }
+        void touchesEnded(const Touch&) override { log.append(QStringLiteral("ended")); }
+        QStringList log;
+    };
+    auto* dial = new Dial(QRectF(100, 100, 200, 200));
+    auto* item = new View(QRectF(10, 10, 50, 50));
+    dial->addSubview(item);
+    window->rootView()->addSubview(dial);
+    // Touches on the item travel up to the dial, which keeps them while the finger moves.
+    window->dispatchTouch(Touch::Phase::Began, QPointF(120, 120));
+    window->dispatchTouch(Touch::Phase::Moved, QPointF(250, 120));
+    window->dispatchTouch(Touch::Phase::Ended, QPointF(250, 120));
+    tap(QPointF(250, 120));
+    tap(QPointF(252, 121));
+    EXPECT_EQ(dial->log, (QStringList{QStringLiteral("began 1 child"), QStringLiteral("moved 150"), QStringLiteral("ended"),
+                             QStringLiteral("began 1 self"), QStringLiteral("ended"), QStringLiteral("began 2 self"), QStringLiteral("ended")}));
+}
+
+class Recorder : public PopoverControllerDelegate {
+public:
+    void popoverControllerDidDismissPopover(PopoverController*) override { ++dismissed; }
+    int dismissed = 0;
+};
+
+TEST_F(InputTest, TapOutsideAPopoverDismissesItAndCallsBackOnce)
+{
+    auto* navigation = new NavigationController(new ViewController);
+    window->setRootViewController(navigation);
+    auto* shareButton = new Button;
+    shareButton->setFrame(QRectF(0, 0, 30, 30));
+    auto* share = new BarButtonItem(shareButton);
+    navigation->topViewController()->navigationItem()->setRightBarButtonItem(share);
+    window->layoutIfNeeded();
+
+    int contentTaps = 0;
+    auto* content = new ViewController;
+    auto* choice = new Button(QStringLiteral("E-mail"));
+    choice->setFrame(QRectF(0, 0, 123, 38));
+    choice->addTarget(Control::Event::TouchUpInside, [&](Control*) { ++contentTaps; });
+    content->view()->addSubview(choice);
+    PopoverController popover(content);
+    Recorder recorder;
+    popover.setDelegate(&recorder);
+    popover.setPopoverContentSize(QSizeF(123, 76));
+    popover.presentPopoverFromBarButtonItem(share, true);
+    test::settle();
+    ASSERT_TRUE(popover.isPopoverVisible());
+    const QRectF shown = content->view()->convertRectToView(content->view()->bounds(), nullptr);
+    EXPECT_EQ(shown.size(), QSizeF(123, 76));
+    EXPECT_GE(shown.top(), shareButton->convertRectToView(shareButton->bounds(), nullptr).bottom());
+    EXPECT_LE(shown.right(), 1024 - PopoverController::kMargin);
+
+    tap(shown.topLeft() + QPointF(20, 10));
+    EXPECT_EQ(contentTaps, 1) << "touches inside reach the content";
+    EXPECT_TRUE(popover.isPopoverVisible());
+
+    tap(QPointF(300, 500));
+    tap(QPointF(310, 500));
+    test::settle();
+    EXPECT_FALSE(popover.isPopoverVisible());
+    EXPECT_EQ(recorder.dismissed, 1);
+    // Closing from code does not call back; showing again works at once.
+    popover.presentPopoverFromBarButtonItem(share, false);
+    EXPECT_TRUE(popover.isPopoverVisible());
+    popover.dismissPopoverAnimated(false);
+    test::settle();
+    EXPECT_EQ(recorder.dismissed, 1);
+}
+
+TEST_F(InputTest, AlertReportsItsButtonAndGoes)
+{
+    auto* alert = new AlertView(QStringLiteral("No Matching Fragrance"), QStringLiteral("Why not try our search?"), QStringLiteral("OK"));
+    int clicked = -1;
+    alert->setHandler([&](int index) { clicked = index; });
+    alert->show();
+    test::settle();
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 1);
+    tap(QPointF(10, 10)); // outside the box: nothing
+    EXPECT_EQ(AlertView::visibleAlerts().size(), 1);
+    window->layoutIfNeeded();
+    const QList<View*> box = alert->subviews();
+    View* ok = box.first()->subviews().last();
+    tap(ok->convertPointToView(ok->bounds().center(), nullptr));
+    EXPECT_EQ(clicked, 0);
+    EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+}
+
+TEST_F(InputTest, TextFieldTypingAndKeyboardFrames)
+{
+    auto* field = new TextField(QRectF(100, 100, 400, 40));
+    field->setPlaceholder(QStringLiteral("Search"));
+    window->rootView()->addSubview(field);
+    QList<KeyboardFrameChange> changes;
+    QObject::connect(&Keyboard::shared(), &Keyboard::frameDidChange, field, [&](const KeyboardFrameChange& change) { changes.append(change); });
+    QSignalSpy edits(field, &TextField::textChanged);
+
+    tap(QPointF(200, 120));
+    ASSERT_TRUE(field->isFirstResponder());
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_TRUE(changes.last().endFrame.isEmpty()) << "no on-screen keyboard offscreen";
+
+    for (const QString& key : {QStringLiteral("r"), QStringLiteral("o"), QStringLiteral("s")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+        QCoreApplication::sendEvent(window.get(), &press);
+    }
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &backspace);
+    EXPECT_EQ(field->text(), QStringLiteral("ro"));
+    EXPECT_EQ(edits.count(), 4);
+
+    // An input panel over the lower third of a window twice the canvas size, letterboxed
+    // 100 pixels left and right, arrives in canvas points.
+    window->resize(2248, 1536);
+    Keyboard::shared().inputPanelChanged(window.get(), QRectF(0, 1024, 2248, 512));
+    EXPECT_EQ(changes.last().beginFrame, QRectF());
+    EXPECT_EQ(changes.last().endFrame, QRectF(0, 512, 1024, 256));
+    Keyboard::shared().inputPanelChanged(window.get(), QRectF());
+    EXPECT_EQ(changes.last().beginFrame, QRectF(0, 512, 1024, 256));
+    EXPECT_TRUE(changes.last().endFrame.isEmpty());
+
+    field->resignFirstResponder();
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_TRUE(changes.last().endFrame.isEmpty());
+}
+
+} // namespace
+} // namespace olvy
