@@ -65,7 +65,7 @@ QSet<QString> stockedPictureNames(const QString& catalogue)
 
 TEST(ContentUpdateEndToEndTest, AFreshKioskCopiesTheBundleDownloadsTheNewerCatalogueAndFillsTheCache)
 {
-    const QString builtBundle = QString::fromLocal8Bit(qgetenv("OLVY_BUNDLE_DIR"));
+    const QString builtBundle = QStringLiteral(OLVY_BUILT_BUNDLE_DIR);
     test::TemporaryHome home; // an empty per-user folder, and a bundle folder of its own
     const QString uuid = PropertyList::dictionaryWithContentsOfFile(QDir(builtBundle).filePath(QStringLiteral("perfume-config.plist")))
                              .value(QStringLiteral("app_uuid"))
