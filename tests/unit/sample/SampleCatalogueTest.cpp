@@ -116,14 +116,13 @@ const Promise kPromises[] = {
     {"every_fragrance_has_its_brand",
      "select f.id from fragrance f left join brand b on b.id = f.brand_id where b.id is null"},
     {"brand_search_keys_are_lower_case", "select name from brand where eng_search <> lower(eng_search)"},
-    {"search_text_names_fragrance_and_brand",
-     "select f.id from fragrance f join brand b on b.id = f.brand_id "
-     "where instr(f.eng_search, upper(f.name)) = 0 or instr(f.eng_search, upper(b.name)) = 0"},
     {"one_hundred_twenty_consolidated_notes", "select count(*) from note_consolidated having count(*) < 120"},
     // Missing French and Dutch names show the fall-back rules on screen.
     {"some_names_missing_in_french_and_dutch",
-     "select 'fragrance' from fragrance having sum(fr_name is null) = 0 or sum(nl_name is null) = 0 "
-     "union all select 'note' from note_consolidated having sum(fr_name is null) + sum(nl_name is null) = 0"},
+     "select 'fragrance' where not exists (select 1 from fragrance where fr_name is null) "
+     "or not exists (select 1 from fragrance where nl_name is null) "
+     "union all select 'note' where not exists "
+     "(select 1 from note_consolidated where fr_name is null or nl_name is null)"},
 };
 
 class SamplePromise : public testing::TestWithParam<Promise> {};
@@ -138,6 +137,25 @@ TEST_P(SamplePromise, Holds)
 
 INSTANTIATE_TEST_SUITE_P(Sample, SamplePromise, testing::ValuesIn(kPromises),
                          [](const testing::TestParamInfo<Promise>& info) { return info.param.name; });
+
+// The term search upper-cases what the customer types and matches it with LIKE, which ignores
+// case for ASCII letters only: the search text carries the name and brand in capitals, accents
+// included, so that "écume" finds ÉCUME.
+TEST(SampleSearchText, NamesTheFragranceAndItsBrandInCapitals)
+{
+    const SampleCatalogue catalogue;
+    ASSERT_TRUE(catalogue.isOpen()) << qPrintable(kCataloguePath);
+    const QStringList rows = catalogue.column(
+        "select f.eng_search || char(9) || f.name || char(9) || b.name from fragrance f join brand b on b.id = f.brand_id");
+    ASSERT_FALSE(rows.isEmpty());
+    QStringList unmatched;
+    for (const QString& row : rows) {
+        const QStringList fields = row.split(u'\t');
+        if (!fields[0].contains(fields[1].toUpper()) || !fields[0].contains(fields[2].toUpper()))
+            unmatched.append(fields[1]);
+    }
+    EXPECT_TRUE(unmatched.isEmpty()) << "not found by their own name and brand: " << qPrintable(unmatched.join(u", "));
+}
 
 TEST(SamplePictures, EveryNamedPictureIsInTheBundleOrOnTheServer)
 {
