@@ -64,7 +64,7 @@ bool CatalogueWriter::open(QString* error)
     reserved.close();
     // The file is private until it is renamed into place, so it needs no journal.
     return m_database.open(m_temporaryPath, SqliteDatabase::Mode::Create, error)
-        && m_database.exec("pragma journal_mode = off; pragma synchronous = off;", error)
+        && m_database.exec("pragma journal_mode = off; pragma synchronous = off; pragma cache_size = -262144;", error)
         && m_database.exec(CatalogueSchema::shippedSql(), error)
         && m_database.exec("begin", error);
 }
@@ -81,7 +81,7 @@ bool CatalogueWriter::finish(double lastUpdate, QString* error)
     TableInserter update(database(), *CatalogueSchema::shipped().table(QLatin1String(kDataUpdateTable)),
                          {QStringLiteral("last_update")});
     if (update.insert({lastUpdate}, error) == 0 || !addSearchIndex(database(), error)
-        || !m_database.exec("commit", error) || !m_database.exec("pragma optimize; vacuum;", error))
+        || !m_database.exec("commit", error) || !m_database.exec("pragma optimize;", error))
         return false;
     m_database.close();
     // The reserved temporary file is private to its owner; a catalogue is for everyone to read.
