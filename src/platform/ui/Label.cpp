@@ -205,6 +205,18 @@ QSizeF Label::intrinsicContentSize() const
     return layoutForWidth(wrapWidth()).size;
 }
 
+void Label::updateLayoutItem(LayoutItem* item) const
+{
+    View::updateLayoutItem(item);
+    const Layout& layout = layoutForWidth(wrapWidth());
+    // Measured from the bottom, the baseline stays right when the label grows by lines.
+    item->setBaselineOffsetFromBottom(layout.size.height() - layout.lastBaseline);
+    if (m_numberOfLines != 1 && m_preferredMaxLayoutWidth <= 0)
+        item->setHeightForWidth([this](double width) { return sizeThatFits(width).height(); });
+    else
+        item->setHeightForWidth({});
+}
+
 qreal Label::firstBaselineOffset() const
 {
     const Layout& layout = layoutForWidth(wrapWidth());

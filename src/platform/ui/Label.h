@@ -89,6 +89,7 @@ public:
 protected:
     void draw(QPainter& painter) const override;
     void didChangeFrameSize() override;
+    void updateLayoutItem(LayoutItem* item) const override;
 
 private:
     struct Layout;

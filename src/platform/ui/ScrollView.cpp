@@ -19,7 +19,11 @@ constexpr qreal kIndicatorWidth = 3;
 
 ScrollView::ScrollView(const QRectF& frame)
     : View(frame)
+    , m_contentItem(layoutEngine().createItem(layoutItem(), QStringLiteral("content")))
 {
+    using A = LayoutAttribute;
+    layoutEngine().addConstraint(LayoutConstraint::make(m_contentItem, A::Left, LayoutRelation::Equal, layoutItem(), A::Left));
+    layoutEngine().addConstraint(LayoutConstraint::make(m_contentItem, A::Top, LayoutRelation::Equal, layoutItem(), A::Top));
     setClipsToBounds(true);
     m_motion.setInterval(Animator::kFrameMilliseconds);
     connect(&m_motion, &QTimer::timeout, this, &ScrollView::step);
@@ -86,6 +90,18 @@ void ScrollView::stopScrolling()
         applyOffset(m_animationTo);
     m_animatingTo = false;
     m_velocity = {};
+}
+
+void ScrollView::didSolveLayout()
+{
+    // Content placed by rules gives the content size; content placed by frames leaves it as set.
+    for (const View* subview : subviews()) {
+        if (subview->isPlacedByConstraints()) {
+            const LayoutRect content = m_contentItem->frame();
+            setContentSize(QSizeF(content.width, content.height));
+            return;
+        }
+    }
 }
 
 void ScrollView::didChangeFrameSize()

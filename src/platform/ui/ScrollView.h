@@ -63,6 +63,8 @@ signals:
 protected:
     void drawOverlay(QPainter& painter) const override;
     void didChangeFrameSize() override;
+    LayoutItem* contentLayoutItem() const override { return m_contentItem; }
+    void didSolveLayout() override;
     // Called whenever the offset changed, before didScroll is emitted.
     virtual void contentOffsetChanged() {}
 
@@ -72,6 +74,9 @@ private:
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
 
+    // The content's own rectangle for the constraint engine: its top left is the content's
+    // origin and its size, set by the rules of the views inside, is the content size.
+    LayoutItem* m_contentItem;
     QSizeF m_contentSize;
     EdgeInsets m_contentInset;
     EdgeInsets m_indicatorInsets;

@@ -19,18 +19,39 @@ QPointF Touch::previousLocationInView(const View* view) const
     return view ? view->convertPointFromView(previousWindowLocation, nullptr) : previousWindowLocation;
 }
 
+namespace {
+// Set whenever a rule, a pin, an intrinsic size or the item tree changes: the next pass solves.
+bool g_engineDirty = true;
+}
+
+LayoutEngine& View::layoutEngine()
+{
+    // Never destroyed: views may outlive static destruction order.
+    static LayoutEngine* engine = new LayoutEngine;
+    return *engine;
+}
+
+void View::engineChanged()
+{
+    g_engineDirty = true;
+}
+
 View::View(const QRectF& frame)
     : m_frame(frame)
+    , m_item(layoutEngine().createItem(nullptr))
 {
 }
 
 View::~View()
 {
-    // Subviews are QObject children and go with us; keep the superview's list true.
+    // Subviews go first, so each takes its own layout item with it.
+    const QList<View*> subviews = m_subviews;
+    for (View* subview : subviews)
+        delete subview;
     if (m_superview)
         m_superview->m_subviews.removeOne(this);
-    for (View* subview : std::as_const(m_subviews))
-        subview->m_superview = nullptr;
+    layoutEngine().destroyItem(m_item);
+    engineChanged();
 }
 
 void View::addSubview(View* view)
@@ -47,14 +68,23 @@ void View::attachSubview(View* view, int index)
 {
     if (!view || view == this)
         return;
-    if (view->m_superview)
+    const bool pinned = !view->m_framePins.isEmpty();
+    if (view->m_superview) {
         view->m_superview->m_subviews.removeOne(view);
+        // Rules to the old superview go, as when a view is removed.
+        layoutEngine().removeFromSuperview(view->m_item);
+        view->m_framePins.clear();
+    }
+    layoutEngine().setSuperview(view->m_item, contentLayoutItem());
+    engineChanged();
     view->setParent(this);
     view->m_superview = this;
     if (index < 0 || index > m_subviews.size())
         m_subviews.append(view);
     else
         m_subviews.insert(index, view);
+    if (pinned)
+        view->pinFrame();
     view->notifyMovedToWindow();
     setNeedsLayout();
     view->setNeedsLayout();
@@ -67,6 +97,9 @@ void View::removeFromSuperview()
     View* former = m_superview;
     former->m_subviews.removeOne(this);
     m_superview = nullptr;
+    layoutEngine().removeFromSuperview(m_item);
+    m_framePins.clear();
+    engineChanged();
     former->setNeedsLayout();
     former->setNeedsDisplay();
     notifyMovedToWindow();
@@ -122,6 +155,7 @@ void View::setFrame(const QRectF& frame)
     const QRectF old = m_frame;
     Animator::shared().record(this, AnimatableProperty::Frame, old, frame);
     m_frame = frame;
+    updateFramePins();
     if (old.size() != frame.size()) {
         setNeedsLayout();
         didChangeFrameSize();
@@ -266,12 +300,180 @@ void View::setNeedsLayout()
 
 void View::invalidateIntrinsicContentSize()
 {
+    m_contentChanged = true;
     if (m_superview)
         m_superview->setNeedsLayout();
     setNeedsLayout();
 }
 
+void View::updateLayoutItem(LayoutItem* item) const
+{
+    const QSizeF size = intrinsicContentSize();
+    item->setIntrinsicSize({size.width() < 0 ? kNoIntrinsicMetric : size.width(),
+        size.height() < 0 ? kNoIntrinsicMetric : size.height()});
+}
+
+void View::pinFrame()
+{
+    if (m_placedByConstraints || !m_superview || !m_framePins.isEmpty())
+        return;
+    LayoutEngine& engine = layoutEngine();
+    LayoutItem* outer = m_superview->contentLayoutItem();
+    using A = LayoutAttribute;
+    using R = LayoutRelation;
+    m_framePins = {
+        engine.addConstraint(LayoutConstraint::make(m_item, A::Left, R::Equal, outer, A::Left, 1, m_frame.x())),
+        engine.addConstraint(LayoutConstraint::make(m_item, A::Top, R::Equal, outer, A::Top, 1, m_frame.y())),
+        engine.addConstraint(LayoutConstraint::make(m_item, A::Width, R::Equal, m_frame.width())),
+        engine.addConstraint(LayoutConstraint::make(m_item, A::Height, R::Equal, m_frame.height())),
+    };
+    engineChanged();
+}
+
+void View::updateFramePins()
+{
+    if (m_framePins.size() != 4)
+        return;
+    LayoutEngine& engine = layoutEngine();
+    engine.setConstant(m_framePins[0], m_frame.x());
+    engine.setConstant(m_framePins[1], m_frame.y());
+    engine.setConstant(m_framePins[2], m_frame.width());
+    engine.setConstant(m_framePins[3], m_frame.height());
+    engineChanged();
+    if (m_superview)
+        m_superview->setNeedsLayout();
+}
+
+void View::placeByConstraints()
+{
+    if (m_placedByConstraints)
+        return;
+    m_placedByConstraints = true;
+    layoutEngine().removeConstraints(m_framePins);
+    m_framePins.clear();
+    m_contentChanged = true;
+    engineChanged();
+    setNeedsLayout();
+}
+
+void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates)
+{
+    if (!translates)
+        placeByConstraints();
+}
+
+QList<LayoutConstraintId> View::addConstraintsWithVisualFormat(const QString& format, VisualFormatOptions options,
+    const VisualFormatMetrics& metrics, const ViewMap& views)
+{
+    VisualFormatViews items;
+    for (auto it = views.cbegin(); it != views.cend(); ++it) {
+        View* view = it.value();
+        if (!view)
+            continue;
+        if (view->m_item->name().isEmpty())
+            view->m_item->setName(it.key());
+        items.insert(it.key(), view->m_item);
+    }
+    for (View* view : views) {
+        if (!view)
+            continue;
+        // A view of the format that is the superview of another ("|" in its own format) keeps its frame.
+        if (view != this)
+            view->placeByConstraints();
+        if (view->m_superview)
+            view->m_superview->pinFrame();
+    }
+    const LayoutEngine::VisualFormatAdded added = layoutEngine().addConstraintsWithVisualFormat(format, options, metrics, items);
+    engineChanged();
+    setNeedsLayout();
+    return added.constraints;
+}
+
+LayoutConstraintId View::addConstraint(View* first, LayoutAttribute firstAttribute, LayoutRelation relation,
+    View* second, LayoutAttribute secondAttribute, double multiplier, double constant, double priority)
+{
+    if (!first)
+        return 0;
+    first->placeByConstraints();
+    if (second) {
+        // An ancestor, or a view placed by its frame, stands fixed where its frame says.
+        if (first->isDescendantOf(second) || !second->m_placedByConstraints)
+            second->pinFrame();
+    }
+    if (first->m_superview)
+        first->m_superview->pinFrame();
+    const LayoutConstraintId id = layoutEngine().addConstraint(LayoutConstraint::make(first->m_item, firstAttribute,
+        relation, second ? second->m_item : nullptr, second ? secondAttribute : LayoutAttribute::NotAnAttribute,
+        multiplier, constant, priority));
+    engineChanged();
+    setNeedsLayout();
+    return id;
+}
+
+void View::removeConstraints(const QList<LayoutConstraintId>& ids)
+{
+    layoutEngine().removeConstraints(ids);
+    engineChanged();
+    setNeedsLayout();
+}
+
+void View::setConstraintConstant(LayoutConstraintId id, double constant)
+{
+    layoutEngine().setConstant(id, constant);
+    engineChanged();
+    setNeedsLayout();
+}
+
 void View::layoutIfNeeded()
+{
+    View* root = this;
+    while (root->m_superview)
+        root = root->m_superview;
+    root->runLayoutPass();
+}
+
+void View::runLayoutPass()
+{
+    // Solving may size views whose layoutSubviews moves others, which may need solving again:
+    // a few rounds settle every screen the system has.
+    for (int round = 0; round < 4; ++round) {
+        refreshLayoutItems();
+        if (g_engineDirty) {
+            g_engineDirty = false;
+            layoutEngine().layout(m_item, {m_frame.width(), m_frame.height()});
+            applySolvedFrames();
+        }
+        layoutMarkedViews();
+        if (!g_engineDirty && !m_hasDirtyDescendant && !m_needsLayout)
+            break;
+    }
+}
+
+void View::refreshLayoutItems()
+{
+    if (m_contentChanged) {
+        m_contentChanged = false;
+        updateLayoutItem(m_item);
+        engineChanged();
+    }
+    for (View* subview : std::as_const(m_subviews)) {
+        if (subview->m_hasDirtyDescendant || subview->m_needsLayout || subview->m_contentChanged)
+            subview->refreshLayoutItems();
+    }
+}
+
+void View::applySolvedFrames()
+{
+    if (m_placedByConstraints && m_superview) {
+        const LayoutRect rect = m_item->frame();
+        setFrame(QRectF(rect.x, rect.y, rect.width, rect.height));
+    }
+    for (View* subview : std::as_const(m_subviews))
+        subview->applySolvedFrames();
+    didSolveLayout();
+}
+
+void View::layoutMarkedViews()
 {
     if (m_needsLayout) {
         m_needsLayout = false;
@@ -282,7 +484,7 @@ void View::layoutIfNeeded()
         // Laying out a subview may resize its own subviews, so the list is copied.
         const QList<View*> subviews = m_subviews;
         for (View* subview : subviews)
-            subview->layoutIfNeeded();
+            subview->layoutMarkedViews();
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/layout/Layout.h"
 #include "platform/ui/Touch.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -90,8 +92,28 @@ public:
     // Paints only this view's own content and subviews into `painter`, in bounds coordinates.
     void renderContent(QPainter& painter) const;
 
+    // Constraints. A view named in a constraint is placed by the constraint engine from then
+    // on; any other view keeps the frame it is given (and stands fixed for the rules of the
+    // views inside it). `views` names the views of the format; "|" is their superview.
+    using ViewMap = QHash<QString, View*>;
+    QList<LayoutConstraintId> addConstraintsWithVisualFormat(const QString& format, VisualFormatOptions options,
+        const VisualFormatMetrics& metrics, const ViewMap& views);
+    // first.attribute (relation) multiplier x second.attribute + constant; `second` may be nullptr.
+    LayoutConstraintId addConstraint(View* first, LayoutAttribute firstAttribute, LayoutRelation relation,
+        View* second, LayoutAttribute secondAttribute, double multiplier = 1, double constant = 0,
+        double priority = LayoutPriority::Required);
+    void removeConstraints(const QList<LayoutConstraintId>& ids);
+    void setConstraintConstant(LayoutConstraintId id, double constant);
+    // false: the view is placed by constraints even before any names it.
+    void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
+    bool isPlacedByConstraints() const { return m_placedByConstraints; }
+    LayoutItem* layoutItem() const { return m_item; }
+    // The one engine of the main thread's views.
+    static LayoutEngine& layoutEngine();
+
     // Layout: marks the view for the next layout pass, which runs once before painting,
-    // hit testing or reading the view tree.
+    // hit testing or reading the view tree: the constraint engine solves, then every view
+    // marked lays out its subviews.
     void setNeedsLayout();
     bool needsLayout() const { return m_needsLayout; }
     void layoutIfNeeded();
@@ -131,6 +153,13 @@ protected:
     QPointF boundsOrigin() const { return m_boundsOrigin; }
     virtual void didMoveToWindow() {}
     virtual void didChangeFrameSize() {}
+    // Where the subviews' layout items hang: the view's own item, or a scroll view's content.
+    virtual LayoutItem* contentLayoutItem() const { return m_item; }
+    // Gives the engine the view's content: intrinsic size (and, for wrapping text, height for
+    // width and baseline). Runs in the layout pass for views whose content changed.
+    virtual void updateLayoutItem(LayoutItem* item) const;
+    // After the engine placed the subviews (a scroll view reads its content size here).
+    virtual void didSolveLayout() {}
 
 private:
     friend class Animator;
@@ -142,6 +171,15 @@ private:
     void clearPresentation(AnimatableProperty property);
     void notifyMovedToWindow();
     void attachSubview(View* view, int index);
+    // Layout pass pieces.
+    void runLayoutPass();
+    void refreshLayoutItems();
+    void applySolvedFrames();
+    void layoutMarkedViews();
+    void placeByConstraints();
+    void pinFrame();
+    void updateFramePins();
+    static void engineChanged();
 
     View* m_superview = nullptr;
     QList<View*> m_subviews;
@@ -162,6 +200,11 @@ private:
     bool m_userInteractionEnabled = true;
     bool m_needsLayout = true;
     bool m_hasDirtyDescendant = true;
+    bool m_contentChanged = true;
+    LayoutItem* m_item = nullptr;
+    bool m_placedByConstraints = false;
+    // The rules that hold a frame-placed view where its frame says, once a rule refers to it.
+    QList<LayoutConstraintId> m_framePins;
 
     std::optional<QRectF> m_presentationFrame;
     std::optional<QTransform> m_presentationTransform;

@@ -1,0 +1,145 @@
+#include "UiTestSupport.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+namespace olvy {
+namespace {
+
+// Counts layout passes of one view.
+class CountingView : public View {
+public:
+    using View::View;
+    int passes = 0;
+
+protected:
+    void layoutSubviews() override { ++passes; }
+};
+
+class LayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::application();
+        window = std::make_unique<Window>();
+        screen = new View(QRectF(0, 64, 1024, 704));
+        window->rootView()->addSubview(screen);
+    }
+    std::unique_ptr<Window> window;
+    View* screen = nullptr;
+};
+
+TEST_F(LayoutTest, VisualFormatPlacesTilesInARowAtTheBottom)
+{
+    View::ViewMap views;
+    QList<View*> cells;
+    for (int i = 1; i <= 4; ++i) {
+        auto* cell = new View;
+        screen->addSubview(cell);
+        cells.append(cell);
+        views.insert(QStringLiteral("cell%1").arg(i), cell);
+    }
+    screen->addConstraintsWithVisualFormat(QStringLiteral("H:|-0-[cell1(256)]-0-[cell2(256)]-0-[cell3(256)]-0-[cell4(256)]-0-|"), {}, {}, views);
+    for (int i = 1; i <= 4; ++i)
+        screen->addConstraintsWithVisualFormat(QStringLiteral("V:[cell%1(350)]-0-|").arg(i), {}, {}, views);
+    window->layoutIfNeeded();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(cells[i]->frame(), QRectF(i * 256, 704 - 350, 256, 350)) << i;
+
+    // A frame change of the superview moves the rules' results with it at the next pass.
+    screen->setFrame(QRectF(0, 0, 1024, 768));
+    window->layoutIfNeeded();
+    EXPECT_EQ(cells[0]->frame(), QRectF(0, 768 - 350, 256, 350));
+}
+
+TEST_F(LayoutTest, WrappingLabelsGrowAndBaselinesAlign)
+{
+    auto* title = new Label(QStringLiteral("MATCH MY FAVOURITE"));
+    title->setFont(Font::avenirMedium(15));
+    title->setNumberOfLines(0);
+    auto* body = new Label(QStringLiteral("Tell us the fragrance you love and we will find the ones that share its character, "
+                                          "its notes and its family, from the shelves of this shop."));
+    body->setFont(Font::helveticaNeue(14));
+    body->setNumberOfLines(0);
+    AttributedString spaced(body->text());
+    spaced.setLineSpacing(12);
+    body->setAttributedText(spaced);
+    auto* button = new Button;
+    button->setFrame(QRectF(0, 0, 256, 384));
+    button->addSubview(title);
+    button->addSubview(body);
+    screen->addSubview(button);
+    const View::ViewMap views{{QStringLiteral("titleLabel"), title}, {QStringLiteral("bodyLabel"), body}};
+    button->addConstraintsWithVisualFormat(QStringLiteral("H:|-40-[titleLabel]-40-|"), {}, {}, views);
+    button->addConstraintsWithVisualFormat(QStringLiteral("H:|-40-[bodyLabel]-40-|"), {}, {}, views);
+    button->addConstraintsWithVisualFormat(QStringLiteral("V:|-120-[titleLabel]-30-[bodyLabel]"), {}, {}, views);
+    window->layoutIfNeeded();
+    EXPECT_EQ(body->frame().left(), 40);
+    EXPECT_EQ(body->frame().width(), 176);
+    EXPECT_EQ(title->frame().top(), 120);
+    EXPECT_NEAR(body->frame().top(), title->frame().bottom() + 30, 0.01);
+    // Wrapped at 176 points with 12 points between lines, the body takes several lines.
+    EXPECT_EQ(body->frame().height(), body->sizeThatFits(176).height());
+    EXPECT_GT(body->frame().height(), 4 * 14 + 3 * 12);
+
+    // A header line and an icon on one baseline.
+    auto* header = new Label(QStringLiteral("Maison • 2015 • Floral"));
+    header->setFont(Font::helveticaNeue(15));
+    auto* icon = new Label(QStringLiteral("♀"));
+    icon->setFont(Font::helveticaNeue(30));
+    screen->addSubview(header);
+    screen->addSubview(icon);
+    const View::ViewMap line{{QStringLiteral("header"), header}, {QStringLiteral("icon"), icon}};
+    screen->addConstraintsWithVisualFormat(QStringLiteral("H:|-80-[header]-16-[icon]"), VisualFormatOption::AlignAllBaseline, {}, line);
+    screen->addConstraintsWithVisualFormat(QStringLiteral("V:|-200-[header]"), {}, {}, line);
+    window->layoutIfNeeded();
+    EXPECT_NEAR(header->frame().top() + header->lastBaselineOffset(), icon->frame().top() + icon->lastBaselineOffset(), 0.5);
+    EXPECT_NEAR(icon->frame().left(), header->frame().right() + 16, 0.01);
+}
+
+TEST_F(LayoutTest, ScrollContentSizeComesFromItsRules)
+{
+    auto* scroller = new ScrollView(QRectF(0, 0, 1024, 704));
+    screen->addSubview(scroller);
+    auto* top = new View;
+    auto* bottom = new View;
+    scroller->addSubview(top);
+    scroller->addSubview(bottom);
+    const View::ViewMap views{{QStringLiteral("top"), top}, {QStringLiteral("bottom"), bottom}};
+    scroller->addConstraintsWithVisualFormat(QStringLiteral("H:|-0-[top(1024)]-0-|"), {}, {}, views);
+    scroller->addConstraintsWithVisualFormat(QStringLiteral("H:|-0-[bottom(1024)]"), {}, {}, views);
+    scroller->addConstraintsWithVisualFormat(QStringLiteral("V:|-40-[top(600)]-16-[bottom(700)]-0-|"), {}, {}, views);
+    window->layoutIfNeeded();
+    EXPECT_EQ(scroller->contentSize(), QSizeF(1024, 40 + 600 + 16 + 700));
+    EXPECT_EQ(bottom->frame(), QRectF(0, 656, 1024, 700));
+    scroller->setContentOffset(QPointF(0, 300));
+    window->layoutIfNeeded();
+    EXPECT_EQ(bottom->frame(), QRectF(0, 656, 1024, 700)) << "scrolling moves the bounds, not the frames";
+    EXPECT_EQ(bottom->convertRectToView(bottom->bounds(), nullptr).top(), 64 + 656 - 300);
+}
+
+TEST_F(LayoutTest, TransformsAndRepaintsDoNotLayOut)
+{
+    auto* wheel = new CountingView(QRectF(0, 0, 400, 400));
+    screen->addSubview(wheel);
+    window->layoutIfNeeded();
+    const int before = wheel->passes;
+    for (int step = 0; step < 50; ++step)
+        wheel->setTransform(QTransform().rotate(step));
+    wheel->setNeedsDisplay();
+    window->renderCanvas(1);
+    EXPECT_EQ(wheel->passes, before);
+    wheel->setFrame(QRectF(0, 0, 500, 400));
+    window->layoutIfNeeded();
+    window->layoutIfNeeded();
+    EXPECT_EQ(wheel->passes, before + 1) << "a new size lays out once";
+}
+
+} // namespace
+} // namespace olvy
