@@ -378,9 +378,14 @@ void paintLabel(QPainter& p, const BottleDesign& d, const QRectF& body)
         break;
     }
 
-    QFont nameFont = labelFont(24, QFont::Medium, 118);
+    // Engraved names stand on the glass itself and need more presence than a printed label.
+    QFont nameFont = labelFont(d.label == BottleDesign::Label::Engraved ? 30 : 24, QFont::Medium, 118);
     const QStringList lines = fitName(d.name, box.width() - 22, nameFont);
+    // The brand in small capitals, shrunk rather than cut until it reaches the smallest size.
+    const QString brand = d.brand.toUpper();
     QFont brandFont = labelFont(std::max(9.0, nameFont.pixelSize() * 0.5), QFont::Black, 130);
+    while (brandFont.pixelSize() > 8 && QFontMetricsF(brandFont).horizontalAdvance(brand) > box.width() - 12)
+        brandFont.setPixelSize(brandFont.pixelSize() - 1);
     const QFontMetricsF nameMetrics(nameFont);
     const QFontMetricsF brandMetrics(brandFont);
     const qreal lineHeight = nameMetrics.height() * 0.95;
@@ -396,8 +401,8 @@ void paintLabel(QPainter& p, const BottleDesign& d, const QRectF& body)
     p.drawLine(QPointF(box.center().x() - 14, y + 5), QPointF(box.center().x() + 14, y + 5));
     p.setFont(brandFont);
     p.setPen(withAlpha(d.labelInk, 0.8));
-    const QString brand = brandMetrics.elidedText(d.brand.toUpper(), Qt::ElideRight, box.width() - 16);
-    p.drawText(QRectF(box.left(), y + 10, box.width(), brandMetrics.height()), Qt::AlignCenter | Qt::TextDontClip, brand);
+    p.drawText(QRectF(box.left(), y + 10, box.width(), brandMetrics.height()), Qt::AlignCenter | Qt::TextDontClip,
+               brandMetrics.elidedText(brand, Qt::ElideRight, box.width() - 12));
     p.restore();
 }
 
@@ -540,8 +545,9 @@ BottleDesign BottleDesign::forFragrance(const FragranceRow& row)
     const auto& colours = kLabels[size_t(dice.below(int(kLabels.size())))];
     d.labelColor = QColor::fromRgba(colours.first);
     d.labelInk = QColor::fromRgba(colours.second);
+    // Engraved names read against the liquid behind them.
     if (d.label == Label::Engraved)
-        d.labelInk = d.glass.lightness() < 90 ? QColor(0xe8, 0xdd, 0xc8) : QColor(0x2a, 0x26, 0x24);
+        d.labelInk = d.liquid.lightness() < 150 ? QColor(0xfb, 0xf6, 0xec) : QColor(0x2a, 0x26, 0x24);
     return d;
 }
 
