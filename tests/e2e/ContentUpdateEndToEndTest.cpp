@@ -98,6 +98,8 @@ TEST(ContentUpdateEndToEndTest, AFreshKioskCopiesTheBundleDownloadsTheNewerCatal
         if (!QFile::exists(QDir(bundleImages).filePath(name)) && QFile::exists(QDir(deployment).filePath(QStringLiteral("images/") + name)))
             expected.append(name);
     }
+    // The sample keeps a third of its pictures out of the bundle, so there is real work.
+    ASSERT_FALSE(expected.isEmpty());
     const QString documents = home.filePath(QStringLiteral("Documents"));
     const QString caches = home.filePath(QStringLiteral("Caches"));
     const auto allCached = [&] {
