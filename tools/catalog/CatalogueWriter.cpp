@@ -1,7 +1,7 @@
 #include "CatalogueWriter.h"
 
 #include "CatalogueRules.h"
-#include "SearchIndexStep.h"
+#include "data/SearchIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +80,7 @@ bool CatalogueWriter::finish(double lastUpdate, QString* error)
     m_inserters.clear();
     TableInserter update(database(), *CatalogueSchema::shipped().table(QLatin1String(kDataUpdateTable)),
                          {QStringLiteral("last_update")});
-    if (update.insert({lastUpdate}, error) == 0 || !addSearchIndex(database(), error)
+    if (update.insert({lastUpdate}, error) == 0 || !SearchIndex::create(database(), error)
         || !m_database.exec("commit", error) || !m_database.exec("pragma optimize;", error))
         return false;
     m_database.close();
