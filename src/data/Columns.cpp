@@ -1,8 +1,8 @@
 #include "Columns.h"
 
-#include <QTimeZone>
-
 #include <sqlite3.h>
+
+#include <cstring>
 
 namespace olvy {
 
@@ -19,7 +19,14 @@ OptionalText stringFromDBString(const void* data)
 
 OptionalText columnText(sqlite3_stmt* statement, int position)
 {
-    return stringFromDBString(sqlite3_column_text16(statement, position));
+    // The same text as stringFromDBString(sqlite3_column_text16(...)) gives, up to the first
+    // zero, but decoded once by Qt from the stored UTF-8 instead of converted by SQLite first
+    // and copied after: on long result lists this is most of the cost of building records.
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, position));
+    if (!utf8)
+        return std::nullopt;
+    const int bytes = sqlite3_column_bytes(statement, position);
+    return QString::fromUtf8(utf8, qsizetype(::strnlen(utf8, size_t(bytes))));
 }
 
 qint64 columnInteger(sqlite3_stmt* statement, int position)
@@ -40,7 +47,8 @@ double columnDouble(sqlite3_stmt* statement, int position)
 OptionalDate columnDate(sqlite3_stmt* statement, int position)
 {
     const double seconds = sqlite3_column_double(statement, position);
-    return QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000.0), QTimeZone::utc());
+    // A time spec, not a QTimeZone: building a zone object for every row costs more than the row.
+    return QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000.0), Qt::UTC);
 }
 
 OptionalText textForLanguage(const QString& language, const OptionalText& english, const OptionalText& french,

@@ -54,6 +54,9 @@ sqlite3* openConnection(const QString& path, int flags)
         sqlite3_close(handle);
         return nullptr;
     }
+    // The catalogue is read far more than written: mapping it saves a copy of every page read,
+    // which is most of the cost of fetching the rows a search found.
+    sqlite3_exec(handle, "pragma mmap_size = 268435456", nullptr, nullptr, nullptr);
     return handle;
 }
 

@@ -36,6 +36,13 @@ public:
     const KeyPathTable& keyPathTable() const override;
 };
 
+} // namespace olvy
+
+// Its members are all relocatable, so long result lists grow by moving memory, not records.
+Q_DECLARE_TYPEINFO(olvy::Fragrance, Q_RELOCATABLE_TYPE);
+
+namespace olvy {
+
 // Sorts by display name without regard to case, keeping the order of equal names;
 // fragrances without a name come first.
 void sortByNameIgnoringCase(QList<Fragrance>& fragrances);

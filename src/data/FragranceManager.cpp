@@ -69,14 +69,12 @@ Fragrance FragranceManager::createFragrance(sqlite3_stmt* statement, const QStri
     fragrance.lastModifiedOn = columnDate(statement, 18);
     fragrance.stocked = columnFlag(statement, 19);
     fragrance.externalProductId = columnText(statement, 20);
-    const OptionalText french = columnText(statement, 21);
-    const OptionalText dutch = columnText(statement, 22);
-    // Unlike the reference records, a fragrance without a French or Dutch name keeps its English one.
-    if (language == QLatin1String("fr") && french)
-        fragrance.name = french;
-    else if (language == QLatin1String("nl") && dutch)
-        fragrance.name = dutch;
-    else
+    // The French (21) or Dutch (22) name where the language asks for it and the row has it;
+    // unlike the reference records, a fragrance without one keeps its English name.
+    const int localised = language == QLatin1String("fr") ? 21 : language == QLatin1String("nl") ? 22 : -1;
+    if (localised > 0)
+        fragrance.name = columnText(statement, localised);
+    if (!fragrance.name)
         fragrance.name = fragrance.safeName;
     return fragrance;
 }
