@@ -1,23 +1,10 @@
 #include "app/OlvyAppDelegate.h"
+#include "platform/ui/Application.h"
 
-#include <QApplication>
-#include <QWidget>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("olvy-finder"));
-
-    olvy::OlvyAppDelegate delegate;
-    delegate.didFinishLaunchingWithOptions();
-    delegate.performDataCheck();
-
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Olvy"));
-    window.setFixedSize(1024, 768);
-    delegate.setWindow(&window);
-    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &delegate,
-                     &olvy::OlvyAppDelegate::applicationStateChanged);
-    window.show();
-    return application.exec();
+    olvy::Application application(argc, argv);
+    return application.run(std::make_unique<olvy::OlvyAppDelegate>(), QStringLiteral("Storyboard"));
 }

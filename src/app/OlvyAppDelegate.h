@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/DownloadAgent.h"
+#include "platform/ui/Application.h"
 
 #include <QObject>
 #include <QTimer>
@@ -18,7 +19,7 @@ class ImageManager;
 // The application's delegate: runs the launch sequence, closes the database when the
 // application leaves the foreground and checks for a newer catalogue when it comes back.
 // Holds the configuration that other parts read through sharedDelegate().
-class OlvyAppDelegate : public QObject, public DownloadAgentProtocol {
+class OlvyAppDelegate : public QObject, public ApplicationDelegate, public DownloadAgentProtocol {
     Q_OBJECT
 public:
     OlvyAppDelegate();
@@ -29,9 +30,11 @@ public:
 
     // Update date into "data.update", configuration, analytics, configuration to the log.
     // Never stops the launch: a missing row or file leaves an absent value. Returns true.
-    bool didFinishLaunchingWithOptions();
-    void applicationDidEnterBackground();
-    void applicationWillEnterForeground();
+    bool didFinishLaunchingWithOptions() override;
+    // The first data check, once launch has returned.
+    void applicationDidFinishLaunching() override { performDataCheck(); }
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
     // Feeds the platform's state changes in: leaving the active state is entering the
     // background (once), becoming active again after that is returning to the foreground.
     void applicationStateChanged(Qt::ApplicationState state);
@@ -49,7 +52,7 @@ public:
 
     const QVariantMap& config() const { return m_config; }
     QWidget* window() const { return m_window; }
-    void setWindow(QWidget* window) { m_window = window; }
+    void setWindow(QWidget* window) override { m_window = window; }
 
     // The configuration file "perfume-config" of the application bundle; empty when missing.
     static QVariantMap loadConfiguration();

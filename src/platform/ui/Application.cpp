@@ -3,6 +3,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/ui/Automation.h"
+#include "platform/ui/Gallery.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -38,10 +39,9 @@ int& prepareEnvironment(int& argc, char** argv)
 
 } // namespace
 
-bool ApplicationDelegate::didFinishLaunchingWithOptions(Application&, const QVariantMap&) { return true; }
-void ApplicationDelegate::applicationDidEnterBackground(Application&) {}
-void ApplicationDelegate::applicationWillEnterForeground(Application&) {}
+bool ApplicationDelegate::didFinishLaunchingWithOptions() { return true; }
 bool ApplicationDelegate::handleOpenURL(const QUrl&) { return false; }
+void ApplicationDelegate::setWindow(QWidget*) {}
 
 Application::Application(int& argc, char** argv)
     : QApplication(prepareEnvironment(argc, argv), argv)
@@ -131,6 +131,7 @@ bool Application::openURL(const QUrl& url)
         SystemLog::write(QStringLiteral("not opening %1").arg(url.toDisplayString().left(200)));
         return false;
     }
+    SystemLog::write(QStringLiteral("opening %1").arg(url.toDisplayString()));
     return m_delegate && m_delegate->handleOpenURL(url);
 }
 
@@ -140,7 +141,7 @@ void Application::enterBackground()
         return;
     m_background = true;
     if (m_delegate)
-        m_delegate->applicationDidEnterBackground(*this);
+        m_delegate->applicationDidEnterBackground();
 }
 
 void Application::enterForeground()
@@ -149,7 +150,7 @@ void Application::enterForeground()
         return;
     m_background = false;
     if (m_delegate)
-        m_delegate->applicationWillEnterForeground(*this);
+        m_delegate->applicationWillEnterForeground();
 }
 
 int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QString& mainStoryboard)
@@ -160,8 +161,10 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
     const QCommandLineOption kiosk(QStringLiteral("kiosk"), QStringLiteral("Full screen, without window decorations."));
     const QCommandLineOption automation(QStringLiteral("automation"),
         QStringLiteral("Accept automation commands on the local socket <name>."), QStringLiteral("name"));
+    const QCommandLineOption gallery(QStringLiteral("gallery"), QStringLiteral("Show the gallery of every kind of view instead."));
     parser.addOption(kiosk);
     parser.addOption(automation);
+    parser.addOption(gallery);
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("An olvy: address to open."));
     parser.process(arguments());
 
@@ -180,10 +183,15 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
     m_delegate = std::move(delegate);
     m_window = new Window;
     m_window->setWindowTitle(QStringLiteral("Olvy"));
-    if (Storyboard* storyboard = Storyboard::storyboardWithName(mainStoryboard))
+    QString storyboardName = mainStoryboard;
+    if (parser.isSet(gallery)) {
+        Gallery::registerStoryboard();
+        storyboardName = QString::fromLatin1(Gallery::kStoryboardName);
+    }
+    if (Storyboard* storyboard = Storyboard::storyboardWithName(storyboardName))
         m_window->setRootViewController(storyboard->instantiateInitialViewController());
     else
-        SystemLog::write(QStringLiteral("no storyboard named '%1'").arg(mainStoryboard));
+        SystemLog::write(QStringLiteral("no storyboard named '%1'").arg(storyboardName));
     m_delegate->setWindow(m_window);
 
     if (parser.isSet(automation)) {
@@ -192,10 +200,7 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
             return 1;
     }
 
-    QVariantMap options;
-    if (startUrl.isValid())
-        options.insert(QStringLiteral("url"), startUrl);
-    m_delegate->didFinishLaunchingWithOptions(*this, options);
+    m_delegate->didFinishLaunchingWithOptions();
 
     if (parser.isSet(kiosk)) {
         m_window->setWindowFlag(Qt::FramelessWindowHint);
@@ -210,6 +215,7 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
         else if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended || state == Qt::ApplicationInactive)
             enterBackground();
     });
+    m_delegate->applicationDidFinishLaunching();
     if (startUrl.isValid())
         openURL(startUrl);
     return exec();

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QLocalServer;
+class QWidget;
 
 namespace olvy {
 
@@ -15,23 +16,22 @@ class Application;
 class AutomationServer;
 class Window;
 
-// The application's own object, told of the application's life by the platform.
+// The application's own object, told of the application's life by the platform. Every step
+// has a default that does nothing, so a delegate overrides only what it needs.
 class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate() = default;
 
-    virtual bool didFinishLaunchingWithOptions(Application& application, const QVariantMap& options);
-    virtual void applicationDidEnterBackground(Application& application);
-    virtual void applicationWillEnterForeground(Application& application);
+    // The launch sequence, on the main thread, before the window shows.
+    virtual bool didFinishLaunchingWithOptions();
+    // Runs once the launch sequence has returned and the main loop is about to start.
+    virtual void applicationDidFinishLaunching() {}
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
     // Another program asked to open `url` (scheme "olvy"); may arrive while any screen shows.
     virtual bool handleOpenURL(const QUrl& url);
-
-    // The main window; the platform sets it when it loads the main storyboard.
-    Window* window() const { return m_window; }
-    void setWindow(Window* window) { m_window = window; }
-
-private:
-    QPointer<Window> m_window;
+    // The main window; the platform sets it when it has loaded the main storyboard.
+    virtual void setWindow(QWidget* window);
 };
 
 // The platform's application: owns the delegate and the window, runs the main loop, turns
@@ -39,7 +39,7 @@ private:
 // keeps one running instance per user and home folder (a second start hands its URL over a
 // local socket and exits), and serves the automation socket when asked.
 //
-// Command line: [--kiosk] [--automation SOCKET] [olvy:URL]
+// Command line: [--kiosk] [--automation SOCKET] [--gallery] [olvy:URL]
 class Application : public QApplication {
     Q_OBJECT
 public:

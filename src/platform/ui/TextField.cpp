@@ -60,15 +60,27 @@ void TextField::setTextColor(const QColor& color)
 
 bool TextField::becomeFirstResponder()
 {
-    Window* host = window();
-    if (!host || !isEnabled())
+    if (!isEnabled())
         return false;
+    Window* host = window();
+    if (!host) {
+        m_focusPending = true;
+        return true;
+    }
+    m_focusPending = false;
     host->setFirstResponder(this);
     return true;
 }
 
+void TextField::didMoveToWindow()
+{
+    if (m_focusPending && window())
+        becomeFirstResponder();
+}
+
 void TextField::resignFirstResponder()
 {
+    m_focusPending = false;
     if (Window* host = window(); host && host->firstResponder() == this)
         host->setFirstResponder(nullptr);
 }

@@ -24,6 +24,7 @@ public:
     QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor& color);
 
+    // Off screen, the field takes the focus as soon as it is shown.
     bool becomeFirstResponder();
     void resignFirstResponder();
     bool isFirstResponder() const;
@@ -43,10 +44,12 @@ signals:
 
 protected:
     void draw(QPainter& painter) const override;
+    void didMoveToWindow() override;
 
 private:
     void changeText(const QString& text);
 
+    bool m_focusPending = false;
     QString m_text;
     QString m_placeholder;
     QFont m_font;

@@ -1,0 +1,158 @@
+#include "UiTestSupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace olvy {
+namespace {
+
+// The real olvy-finder, started in a home of its own and driven over its automation socket.
+class AutomationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::application();
+        ASSERT_TRUE(home.isValid());
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("OLVY_HOME"), home.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        socketPath = home.filePath(QStringLiteral("automation.sock"));
+        app.setProcessEnvironment(environment);
+        app.start(QStringLiteral(OLVY_FINDER_BINARY), {QStringLiteral("--gallery"), QStringLiteral("--automation"), socketPath});
+        ASSERT_TRUE(app.waitForStarted(5000));
+        for (int attempt = 0; attempt < 200 && socket.state() != QLocalSocket::ConnectedState; ++attempt) {
+            socket.connectToServer(socketPath);
+            if (!socket.waitForConnected(50))
+                QTest::qWait(50);
+        }
+        ASSERT_EQ(socket.state(), QLocalSocket::ConnectedState) << app.readAllStandardError().toStdString();
+    }
+    void TearDown() override
+    {
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished(3000);
+        }
+    }
+
+    QJsonObject send(const QString& command)
+    {
+        socket.write(command.toUtf8() + '\n');
+        socket.flush();
+        while (!socket.canReadLine()) {
+            if (!socket.waitForReadyRead(15000))
+                return {};
+        }
+        return QJsonDocument::fromJson(socket.readLine()).object();
+    }
+    bool ok(const QString& command) { return send(command).value(QStringLiteral("ok")).toBool(); }
+
+    // The first node of the tree for which `match` holds, depth first.
+    static QJsonObject find(const QJsonObject& node, const std::function<bool(const QJsonObject&)>& match)
+    {
+        if (match(node))
+            return node;
+        for (const QJsonValue& child : node.value(QStringLiteral("children")).toArray()) {
+            const QJsonObject found = find(child.toObject(), match);
+            if (!found.isEmpty())
+                return found;
+        }
+        return {};
+    }
+    QJsonObject tree() { return send(QStringLiteral("tree")).value(QStringLiteral("tree")).toObject(); }
+    QJsonObject nodeWithText(const QString& text)
+    {
+        return find(tree(), [&](const QJsonObject& node) { return node.value(QStringLiteral("text")).toString() == text; });
+    }
+    bool logShows(const QString& line, int times = 1)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            log += QString::fromUtf8(app.readAllStandardError());
+            if (log.count(line) >= times)
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    QString socketPath;
+    QProcess app;
+    QLocalSocket socket;
+    QString log;
+};
+
+TEST_F(AutomationTest, DrivesTheRealApplicationAsAPersonWould)
+{
+    ASSERT_TRUE(ok(QStringLiteral("idle")));
+
+    // The tree: the gallery's views with class, tag, frame and text.
+    const QJsonObject field = find(tree(), [](const QJsonObject& node) {
+        return node.value(QStringLiteral("class")).toString() == QLatin1String("TextField");
+    });
+    ASSERT_FALSE(field.isEmpty());
+    EXPECT_EQ(field.value(QStringLiteral("text")).toString(), QStringLiteral("Search by scent"));
+    EXPECT_EQ(field.value(QStringLiteral("frame")).toArray(), (QJsonArray{540, 264, 300, 44}));
+
+    // Typing goes to the focused field; backspace takes the last letter back.
+    ASSERT_TRUE(ok(QStringLiteral("type rose")));
+    ASSERT_TRUE(ok(QStringLiteral("key backspace")));
+    EXPECT_FALSE(nodeWithText(QStringLiteral("Typed: ros")).isEmpty());
+
+    // A tap on tile 3 reports its tag.
+    const QJsonObject tile = find(tree(), [](const QJsonObject& node) {
+        return node.value(QStringLiteral("class")).toString() == QLatin1String("Button") && node.value(QStringLiteral("tag")).toInt() == 3;
+    });
+    ASSERT_FALSE(tile.isEmpty());
+    const QJsonArray frame = tile.value(QStringLiteral("frame")).toArray();
+    ASSERT_TRUE(ok(QStringLiteral("tap %1 %2").arg(frame[0].toDouble() + 20).arg(frame[1].toDouble() + 20)));
+    EXPECT_FALSE(nodeWithText(QStringLiteral("Tapped tile 3")).isEmpty());
+
+    // A drag over the table scrolls it; idle waits until it has come to rest.
+    ASSERT_TRUE(ok(QStringLiteral("drag 200 700 200 500 150")));
+    ASSERT_TRUE(ok(QStringLiteral("idle")));
+    EXPECT_TRUE(nodeWithText(QStringLiteral("Amber 1")).isEmpty() || !nodeWithText(QStringLiteral("Cedar 13")).isEmpty());
+
+    const QString shot = home.filePath(QStringLiteral("gallery.png"));
+    ASSERT_TRUE(ok(QStringLiteral("screenshot ") + shot));
+    const QImage image(shot);
+    EXPECT_EQ(image.size(), QSize(1024, 768));
+    EXPECT_EQ(QColor(image.pixel(10, 10)), QColor(Qt::black)) << "the navigation bar";
+
+    // Leaving and regaining the foreground: the return runs the data check again.
+    ASSERT_TRUE(ok(QStringLiteral("background")));
+    ASSERT_TRUE(ok(QStringLiteral("foreground")));
+    EXPECT_TRUE(logShows(QStringLiteral("we failed, but we don't really care... much"), 2));
+
+    EXPECT_FALSE(ok(QStringLiteral("open-url https://example.com/")));
+    ASSERT_TRUE(ok(QStringLiteral("open-url olvy://open?code=4711")));
+    EXPECT_TRUE(logShows(QStringLiteral("opening olvy://open?code=4711")));
+
+    // A second start with an address hands it over and leaves at once.
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(OLVY_FINDER_BINARY), {QStringLiteral("olvy://open?code=0815")});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(logShows(QStringLiteral("opening olvy://open?code=0815")));
+
+    EXPECT_FALSE(ok(QStringLiteral("fly away")));
+    ASSERT_TRUE(ok(QStringLiteral("quit")));
+    ASSERT_TRUE(app.waitForFinished(10000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+}
+
+} // namespace
+} // namespace olvy
