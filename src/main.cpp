@@ -1,10 +1,12 @@
 #include "app/OlvyAppDelegate.h"
 #include "platform/ui/Application.h"
+#include "screens/OlvyStoryboard.h"
 
 #include <memory>
 
 int main(int argc, char* argv[])
 {
     olvy::Application application(argc, argv);
-    return application.run(std::make_unique<olvy::OlvyAppDelegate>(), QStringLiteral("Storyboard"));
+    olvy::registerStoryboard();
+    return application.run(std::make_unique<olvy::OlvyAppDelegate>(), olvy::scenes::kStoryboard);
 }

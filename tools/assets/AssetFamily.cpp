@@ -3,10 +3,11 @@
 namespace olvy::assets {
 
 extern const AssetFamily kBottleFamily;
+extern const AssetFamily kInterfaceFamily;
 
 const std::vector<AssetFamily>& assetFamilies()
 {
-    static const std::vector<AssetFamily> families{kBottleFamily};
+    static const std::vector<AssetFamily> families{kBottleFamily, kInterfaceFamily};
     return families;
 }
 

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Screenshots of the screens, in English and French, through olvy-finder's automation socket.
+
+usage: capture.py BUILD_DIR OUTPUT_DIR
+Each language runs in a fresh home folder (fresh user defaults and working catalogue).
+"""
+import json
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+
+class Finder:
+    def __init__(self, binary, home):
+        self.name = "olvy-capture-%d" % os.getpid()
+        env = dict(os.environ, OLVY_HOME=home, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
+        self.process = subprocess.Popen([binary, "--automation", self.name], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(200):
+            try:
+                self.sock = socket.socket(socket.AF_UNIX)
+                self.sock.connect(self.socket_path())
+                break
+            except OSError:
+                time.sleep(0.05)
+        else:
+            raise RuntimeError("olvy-finder did not open its automation socket")
+        self.reader = self.sock.makefile("r")
+
+    def socket_path(self):
+        runtime = os.environ.get("XDG_RUNTIME_DIR")
+        candidates = [os.path.join(d, self.name) for d in (runtime, tempfile.gettempdir(), "/tmp") if d]
+        for path in candidates:
+            if os.path.exists(path):
+                return path
+        return candidates[-1]
+
+    def send(self, command):
+        self.sock.sendall((command + "\n").encode())
+        reply = json.loads(self.reader.readline())
+        if not reply.get("ok"):
+            raise RuntimeError("%s: %s" % (command, reply))
+        return reply
+
+    def settle(self):
+        self.send("idle")
+
+    def views(self):
+        found = []
+
+        def walk(node):
+            found.append(node)
+            for child in node.get("children", []):
+                walk(child)
+        walk(self.send("tree")["tree"])
+        return found
+
+    def tap_view(self, predicate):
+        for view in self.views():
+            x, y, w, h = view["frame"]
+            on_screen = 0 <= x + w / 2 <= 1024 and 0 <= y + h / 2 <= 768
+            if not view.get("hidden") and on_screen and predicate(view):
+                self.send("tap %f %f" % (x + w / 2, y + h / 2))
+                self.settle()
+                return
+        raise RuntimeError("no such view on screen")
+
+    def quit(self):
+        try:
+            self.send("quit")
+        except Exception:
+            pass
+        self.process.wait(timeout=10)
+
+
+def capture(binary, out, language):
+    with tempfile.TemporaryDirectory() as home:
+        app = Finder(binary, home)
+        try:
+            shot = lambda name: app.send("screenshot %s" % os.path.join(out, "%s-%s.png" % (name, language)))
+            app.settle()
+            tags = {"en": 101, "fr": 102}
+            app.tap_view(lambda v: v.get("tag") == tags[language] and v.get("class", "").endswith("Button"))
+            shot("intro")
+            app.tap_view(lambda v: v.get("text", "").upper() in ("GET STARTED", "COMMENCER"))
+            shot("home")
+            for name, image in (("search-scent", "home_scent"), ("search-brand", "home_brand"), ("search-match", "home_match")):
+                app.tap_view(lambda v: v.get("image") == image)
+                app.send("type ro")
+                app.settle()
+                shot(name)
+                if name == "search-scent":
+                    app.tap_view(lambda v: v.get("class", "").endswith("OlvySearchResultTableViewCell"))
+                    shot("results")
+                    app.tap_view(lambda v: v.get("image") == "button_home")
+                else:
+                    app.tap_view(lambda v: v.get("image") == "button_home")
+            app.tap_view(lambda v: v.get("image") == "home_style")
+            shot("style")
+            app.tap_view(lambda v: v.get("class", "").endswith("OlvyStyleCell"))
+            shot("style-fragrances")
+        finally:
+            app.quit()
+
+
+def main():
+    build, out = sys.argv[1], sys.argv[2]
+    os.makedirs(out, exist_ok=True)
+    for language in ("en", "fr"):
+        capture(os.path.join(build, "bin", "olvy-finder"), out, language)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "data/Brand.h"
+#include "data/Fragrance.h"
+
+#include <optional>
+
+namespace olvy {
+
+// What the base screen needs of a fragrance card built from an interface file: somewhere to
+// put the fragrance and its brand. The card itself belongs to the screens.
+class FragranceCard {
+public:
+    virtual ~FragranceCard() = default;
+    virtual void setFragrance(const Fragrance& fragrance, const std::optional<Brand>& brand) = 0;
+};
+
+// A screen opened for one fragrance (details, not stocked, pyramid): the opener hands it over
+// before the screen is shown.
+class FragranceDestination {
+public:
+    virtual ~FragranceDestination() = default;
+    virtual void setFragrance(const Fragrance& fragrance) = 0;
+};
+
+} // namespace olvy

@@ -1,0 +1,244 @@
+#include "app/OlvyBaseViewController.h"
+
+#include "app/ConstraintLayout.h"
+#include "app/FragranceCard.h"
+#include "app/LanguageUtil.h"
+#include "data/BrandManager.h"
+#include "data/FragranceManager.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Nib.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/Window.h"
+
+namespace olvy {
+
+QString localizedString(const QString& key)
+{
+    return Bundle::mainBundle().runTimeLocalizedStringForKey(key, QString(), QString()).value_or(QString());
+}
+
+QString stringWithFormat(const QString& format, const QString& argument)
+{
+    const qsizetype object = format.indexOf(QLatin1String("%@"));
+    const qsizetype number = format.indexOf(QLatin1String("%d"));
+    qsizetype at = object < 0 ? number : (number < 0 ? object : std::min(object, number));
+    if (at < 0)
+        return format;
+    QString result = format;
+    return result.replace(at, 2, argument);
+}
+
+namespace {
+
+// The home screen's class name, looked up by name: the base must not know the screens above it.
+constexpr const char* kHomeScreenClass = "olvy::OlvyHomeViewController";
+
+Button* imageButton(const QString& imageName)
+{
+    auto* button = new Button;
+    button->setImage(Image::named(imageName));
+    button->sizeToFit();
+    return button;
+}
+
+} // namespace
+
+OlvyBaseViewController::OlvyBaseViewController() = default;
+
+void OlvyBaseViewController::loadView()
+{
+    auto* root = new ConstraintRootView(QRectF(0, 0, Window::kCanvasWidth, Window::kCanvasHeight));
+    root->setBackgroundColor(Qt::white);
+    setView(root);
+}
+
+void OlvyBaseViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    addHomeButton();
+    configureView();
+    addTitleImage();
+    if (NavigationController* navigation = navigationController()) {
+        navigation->navigationBar()->setTintColor(Qt::white);
+        navigation->navigationBar()->setBarTintColor(Qt::black);
+    }
+}
+
+void OlvyBaseViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    addBackButton();
+}
+
+void OlvyBaseViewController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    if (m_screenName.isEmpty())
+        return;
+    if (Tracker* tracker = Analytics::sharedInstance().defaultTracker()) {
+        tracker->setScreenName(m_screenName);
+        tracker->sendScreenView();
+    }
+}
+
+void OlvyBaseViewController::addBackButton()
+{
+    const QString title = localizedString(QStringLiteral("all.back"));
+    navigationItem()->setBackBarButtonItem(new BarButtonItem(title));
+    if (NavigationController* navigation = navigationController())
+        navigation->navigationItem()->setBackBarButtonItem(new BarButtonItem(title));
+}
+
+void OlvyBaseViewController::addHomeButton()
+{
+    Button* button = imageButton(QStringLiteral("button_home"));
+    button->setObjectName(QStringLiteral("homeButton"));
+    QPointer<OlvyBaseViewController> self(this);
+    button->addTarget(Control::Event::TouchUpInside, [self](Control*) {
+        if (self)
+            self->home();
+    });
+    navigationItem()->setRightBarButtonItem(new BarButtonItem(button));
+}
+
+void OlvyBaseViewController::addShareButton()
+{
+    BarButtonItem* homeItem = navigationItem()->rightBarButtonItem();
+    if (!homeItem)
+        return;
+    Button* button = imageButton(QStringLiteral("button_sendto"));
+    button->setObjectName(QStringLiteral("shareButton"));
+    QPointer<OlvyBaseViewController> self(this);
+    button->addTarget(Control::Event::TouchUpInside, [self](Control*) {
+        if (self)
+            self->share();
+    });
+    m_shareButtonItem = new BarButtonItem(button);
+    navigationItem()->setRightBarButtonItems({homeItem, BarButtonItem::fixedSpace(40), m_shareButtonItem});
+}
+
+void OlvyBaseViewController::addTitleImage()
+{
+    auto* logo = new ImageView(Image::named(QStringLiteral("logo")));
+    logo->sizeToFit();
+    navigationItem()->setTitleView(logo);
+}
+
+void OlvyBaseViewController::home()
+{
+    NavigationController* navigation = navigationController();
+    if (!navigation)
+        return;
+    for (ViewController* screen : navigation->viewControllers()) {
+        if (screen->inherits(kHomeScreenClass)) {
+            navigation->popToViewController(screen, true);
+            return;
+        }
+    }
+}
+
+GestureRecognizer* OlvyBaseViewController::makeTapRecognizer()
+{
+    QPointer<OlvyBaseViewController> self(this);
+    return new TapGestureRecognizer([self](GestureRecognizer* recognizer) {
+        if (self)
+            self->buttonTapped(recognizer);
+    });
+}
+
+Button* OlvyBaseViewController::configureFragranceCell(const QString& nib, const Recommendation& recommendation, int tag)
+{
+    View* cell = nullptr;
+    FragranceCard* card = nullptr;
+    const QList<View*> objects = Nib::instantiate(nib);
+    for (View* object : objects) {
+        if (auto* candidate = dynamic_cast<FragranceCard*>(object)) {
+            cell = object;
+            card = candidate;
+        }
+    }
+    for (View* object : objects) {
+        if (object != cell)
+            delete object;
+    }
+
+    auto* button = new Button;
+    button->setTag(tag);
+    button->addGestureRecognizer(makeTapRecognizer());
+    if (!cell)
+        return button;
+
+    const QString language = LanguageUtil::userLanguage();
+    if (std::optional<Fragrance> fragrance = FragranceManager().findFragrance(recommendation.recommendationFragranceId, language)) {
+        card->setFragrance(*fragrance, BrandManager().findBrand(fragrance->brandId, language));
+    }
+    button->addSubview(cell);
+    ConstraintLayout& layout = ConstraintLayout::shared();
+    const ConstraintLayout::Views views{{QStringLiteral("cell"), cell}};
+    layout.addConstraintsWithVisualFormat(QStringLiteral("V:|-0-[cell]-0-|"), {}, views);
+    layout.addConstraintsWithVisualFormat(QStringLiteral("H:|-0-[cell]-0-|"), {}, views);
+    return button;
+}
+
+void OlvyBaseViewController::pushNewFragranceView(const Recommendation& recommendation)
+{
+    const std::optional<Fragrance> fragrance =
+        FragranceManager().findFragrance(recommendation.recommendationFragranceId, LanguageUtil::userLanguage());
+    ViewController* details =
+        Storyboard::named(QStringLiteral("Storyboard")).instantiateViewControllerWithIdentifier(QStringLiteral("fragrance_detail_view"));
+    if (!details)
+        return;
+    if (auto* destination = dynamic_cast<FragranceDestination*>(details); destination && fragrance)
+        destination->setFragrance(*fragrance);
+    if (NavigationController* navigation = navigationController())
+        navigation->pushViewController(details, true);
+    else
+        delete details;
+}
+
+Button* OlvyBaseViewController::buildImageButton(const Image& image, const QString& buttonTitle,
+    const QString& buttonLabel, int tag, const QColor& textColor)
+{
+    auto* button = new Button;
+    button->setTag(tag);
+    button->addGestureRecognizer(makeTapRecognizer());
+
+    auto* buttonImageView = new ImageView(image);
+    button->addSubview(buttonImageView);
+
+    auto* label = new Label(buttonLabel.toUpper());
+    label->setFont(Font::avenirMedium(15));
+    label->setTextColor(textColor);
+    label->setTextAlignment(Qt::AlignCenter);
+    button->addSubview(label);
+
+    auto* titleLabel = new Label(buttonTitle);
+    titleLabel->setFont(Font::avenirMedium(15));
+    titleLabel->setTextColor(textColor);
+    titleLabel->setTextAlignment(Qt::AlignCenter);
+    titleLabel->setNumberOfLines(0);
+    button->addSubview(titleLabel);
+
+    using A = LayoutAttribute;
+    ConstraintLayout& layout = ConstraintLayout::shared();
+    const ConstraintLayout::Views views{{QStringLiteral("buttonImageView"), buttonImageView},
+        {QStringLiteral("label"), label}, {QStringLiteral("titleLabel"), titleLabel}};
+    layout.addConstraintsWithVisualFormat(QStringLiteral("V:|-0-[buttonImageView]-0-|"), {}, views);
+    layout.addConstraintsWithVisualFormat(QStringLiteral("H:|-0-[buttonImageView]-0-|"), VisualFormatOption::AlignAllBaseline, views);
+    layout.addConstraintsWithVisualFormat(QStringLiteral("H:|-32-[label]-32-|"), VisualFormatOption::AlignAllBaseline, views);
+    // The button's centre lies 40 points below the label's.
+    layout.addConstraint(label, A::CenterY, LayoutRelation::Equal, button, A::CenterY, 1, -40);
+    layout.addConstraintsWithVisualFormat(QStringLiteral("H:|-32-[titleLabel]-32-|"), VisualFormatOption::AlignAllBaseline, views);
+    layout.addConstraintsWithVisualFormat(QStringLiteral("V:[titleLabel]-32-[label]"), {}, views);
+    return button;
+}
+
+} // namespace olvy

@@ -1,0 +1,94 @@
+#include "screens/OlvyFragranceGridViewController.h"
+
+#include "app/LanguageUtil.h"
+#include "screens/OlvyNewFragranceCollectionViewCell.h"
+#include "screens/OlvyStyleTitleCollectionViewCell.h"
+#include "screens/ScreenStyle.h"
+
+namespace olvy {
+
+void OlvyFragranceGridViewController::loadView()
+{
+    OlvyBaseViewController::loadView();
+    View* root = view();
+    root->setBackgroundColor(screenstyle::lightBackground());
+    fragrancesCollectionView = new CollectionView(root->bounds(), new CollectionViewFlowLayout);
+    fragrancesCollectionView->setObjectName(QStringLiteral("fragrancesCollectionView"));
+    fragrancesCollectionView->setBackgroundColor(screenstyle::lightBackground());
+    fragrancesCollectionView->setAlwaysBounceVertical(true);
+    root->addSubview(fragrancesCollectionView);
+}
+
+void OlvyFragranceGridViewController::viewDidLoad()
+{
+    OlvyBaseViewController::viewDidLoad();
+    fragrancesCollectionView->registerNib(QStringLiteral("OlvyStyleTitleCollectionViewCell"), kHeaderCell);
+    fragrancesCollectionView->registerNib(QStringLiteral("OlvyNewFragranceCollectionViewCell"), kFragranceCell);
+    brandManager = std::make_unique<BrandManager>();
+    fragrancesCollectionView->setDataSource(this);
+    fragrancesCollectionView->setDelegate(this);
+}
+
+int OlvyFragranceGridViewController::numberOfSectionsInCollectionView(CollectionView*)
+{
+    return hasBanner() ? 2 : 1;
+}
+
+int OlvyFragranceGridViewController::numberOfItemsInSection(CollectionView*, int section)
+{
+    return section == cardSection() ? int(fragrances.size()) : 1;
+}
+
+CollectionViewCell* OlvyFragranceGridViewController::cellForItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath)
+{
+    if (indexPath.section != cardSection()) {
+        CollectionViewCell* cell = collectionView->dequeueReusableCellWithReuseIdentifier(kHeaderCell, indexPath);
+        if (auto* banner = qobject_cast<OlvyStyleTitleCollectionViewCell*>(cell))
+            configureBanner(banner);
+        return cell;
+    }
+    CollectionViewCell* cell = collectionView->dequeueReusableCellWithReuseIdentifier(kFragranceCell, indexPath);
+    if (auto* card = qobject_cast<OlvyNewFragranceCollectionViewCell*>(cell); card && indexPath.item < fragrances.size()) {
+        const Fragrance& fragrance = fragrances.at(indexPath.item);
+        card->setFragrance(fragrance, brandManager->findBrand(fragrance.brandId, LanguageUtil::userLanguage()));
+    }
+    return cell;
+}
+
+bool OlvyFragranceGridViewController::shouldSelectItemAtIndexPath(CollectionView*, const IndexPath& indexPath)
+{
+    return indexPath.section == cardSection();
+}
+
+void OlvyFragranceGridViewController::didSelectItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath)
+{
+    collectionView->deselectItemAtIndexPath(indexPath, true);
+    if (indexPath.section != cardSection() || indexPath.item >= fragrances.size())
+        return;
+    selectedFragrance = fragrances.at(indexPath.item);
+    fragranceChosen();
+}
+
+QSizeF OlvyFragranceGridViewController::sizeForItemAtIndexPath(CollectionView*, CollectionViewFlowLayout*, const IndexPath& indexPath)
+{
+    if (indexPath.section != cardSection())
+        return QSizeF(OlvyStyleTitleCollectionViewCell::kWidth, OlvyStyleTitleCollectionViewCell::kHeight);
+    return QSizeF(OlvyNewFragranceCollectionViewCell::kWidth, OlvyNewFragranceCollectionViewCell::kHeight);
+}
+
+EdgeInsets OlvyFragranceGridViewController::insetForSectionAtIndex(CollectionView*, CollectionViewFlowLayout*, int)
+{
+    return {};
+}
+
+qreal OlvyFragranceGridViewController::minimumInteritemSpacingForSectionAtIndex(CollectionView*, CollectionViewFlowLayout*, int)
+{
+    return 0;
+}
+
+qreal OlvyFragranceGridViewController::minimumLineSpacingForSectionAtIndex(CollectionView*, CollectionViewFlowLayout*, int)
+{
+    return 0;
+}
+
+} // namespace olvy

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/OlvyBaseViewController.h"
+#include "data/BrandManager.h"
+#include "data/Fragrance.h"
+#include "platform/ui/CollectionView.h"
+
+#include <memory>
+#include <optional>
+
+namespace olvy {
+
+class OlvyStyleTitleCollectionViewCell;
+
+// A grid of fragrance cards, four 256-point cards to a row, under an optional 1024 x 184
+// banner. Only the cells on screen exist. The result list and the style fragrances list
+// differ only in their banner and in where a chosen card leads.
+class OlvyFragranceGridViewController : public OlvyBaseViewController,
+                                        public CollectionViewDataSource,
+                                        public CollectionViewDelegateFlowLayout {
+    Q_OBJECT
+public:
+    static inline const QString kHeaderCell = QStringLiteral("header_cell");
+    static inline const QString kFragranceCell = QStringLiteral("fragrance_cell");
+
+    QList<Fragrance> fragrances;
+    std::unique_ptr<BrandManager> brandManager;
+    std::optional<Fragrance> selectedFragrance;
+    CollectionView* fragrancesCollectionView = nullptr;
+
+    void viewDidLoad() override;
+
+    int numberOfSectionsInCollectionView(CollectionView* collectionView) override;
+    int numberOfItemsInSection(CollectionView* collectionView, int section) override;
+    CollectionViewCell* cellForItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath) override;
+    bool shouldSelectItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath) override;
+    void didSelectItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath) override;
+    QSizeF sizeForItemAtIndexPath(CollectionView* collectionView, CollectionViewFlowLayout* layout, const IndexPath& indexPath) override;
+    EdgeInsets insetForSectionAtIndex(CollectionView* collectionView, CollectionViewFlowLayout* layout, int section) override;
+    qreal minimumInteritemSpacingForSectionAtIndex(CollectionView* collectionView, CollectionViewFlowLayout* layout, int section) override;
+    qreal minimumLineSpacingForSectionAtIndex(CollectionView* collectionView, CollectionViewFlowLayout* layout, int section) override;
+
+protected:
+    void loadView() override;
+    void addShareButton() override {}
+    virtual bool hasBanner() const = 0;
+    virtual void configureBanner(OlvyStyleTitleCollectionViewCell* banner) = 0;
+    // A card was chosen; `selectedFragrance` holds it.
+    virtual void fragranceChosen() = 0;
+
+private:
+    int cardSection() const { return hasBanner() ? 1 : 0; }
+};
+
+} // namespace olvy

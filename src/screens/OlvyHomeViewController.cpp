@@ -1,0 +1,146 @@
+#include "screens/OlvyHomeViewController.h"
+
+#include "app/ConstraintLayout.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "screens/OlvySearchViewController.h"
+#include "screens/OlvyStoryboard.h"
+
+namespace olvy {
+
+OlvyHomeViewController::OlvyHomeViewController()
+{
+    setScreenName(QStringLiteral("Home"));
+}
+
+void OlvyHomeViewController::loadView()
+{
+    OlvyBaseViewController::loadView();
+    View* root = view();
+    root->setBackgroundColor(Qt::black);
+    const struct {
+        Button** field;
+        const char* name;
+        QRectF frame;
+    } buttons[] = {
+        {&matchButton, "home_match", QRectF(0, 0, 512, 352)},
+        {&exploreButton, "home_explore", QRectF(512, 0, 512, 352)},
+        {&scentButton, "home_scent", QRectF(0, 352, 341, 352)},
+        {&styleButton, "home_style", QRectF(341, 352, 342, 352)},
+        {&brandButton, "home_brand", QRectF(683, 352, 341, 352)},
+    };
+    for (const auto& spec : buttons) {
+        auto* button = new Button;
+        button->setObjectName(QString::fromLatin1(spec.name));
+        button->setBackgroundImage(Image::named(QString::fromLatin1(spec.name)));
+        button->setFrame(spec.frame);
+        root->addSubview(button);
+        *spec.field = button;
+    }
+    QPointer<OlvyHomeViewController> self(this);
+    for (Button* button : {matchButton, scentButton, brandButton}) {
+        button->addTarget(Control::Event::TouchUpInside, [self](Control* sender) {
+            if (self)
+                self->buttonPressed(sender);
+        });
+    }
+    connectSegue(exploreButton, scenes::kWheel);
+    connectSegue(styleButton, scenes::kStyle);
+}
+
+void OlvyHomeViewController::configureView()
+{
+    const struct {
+        Button* button;
+        const char* key;
+        int topPadding;
+    } texts[] = {
+        {matchButton, "home.match_my_favourite", 120},
+        {exploreButton, "home.explore_families", 120},
+        {scentButton, "home.search_by_scent", 100},
+        {styleButton, "home.browse_by_style", 100},
+        {brandButton, "home.search_by_brand", 100},
+    };
+    for (const auto& text : texts) {
+        const QString key = QString::fromLatin1(text.key);
+        configureButton(text.button, localizedString(key + QLatin1String(".title")),
+            localizedString(key + QLatin1String(".body")), text.topPadding);
+    }
+}
+
+void OlvyHomeViewController::configureButton(Button* button, const QString& title, const QString& body, int topPadding)
+{
+    auto* titleLabel = new Label(title);
+    titleLabel->setTextColor(Qt::white);
+    titleLabel->setFont(Font::avenirMedium(15));
+    titleLabel->setTextAlignment(Qt::AlignCenter);
+    titleLabel->setNumberOfLines(0);
+
+    auto* bodyLabel = new Label;
+    bodyLabel->setTextColor(Qt::white);
+    bodyLabel->setFont(Font::helveticaNeue(14));
+    bodyLabel->setNumberOfLines(0);
+    AttributedString bodyText(body);
+    bodyText.setLineSpacing(12);
+    bodyText.setAlignment(Qt::AlignCenter);
+    bodyLabel->setAttributedText(bodyText);
+
+    button->addSubview(titleLabel);
+    button->addSubview(bodyLabel);
+    ConstraintLayout& layout = ConstraintLayout::shared();
+    const ConstraintLayout::Views views{{QStringLiteral("titleLabel"), titleLabel}, {QStringLiteral("bodyLabel"), bodyLabel}};
+    layout.addConstraintsWithVisualFormat(QStringLiteral("H:|-40-[titleLabel]-40-|"), VisualFormatOption::AlignAllBaseline, views);
+    layout.addConstraintsWithVisualFormat(QStringLiteral("H:|-40-[bodyLabel]-40-|"), VisualFormatOption::AlignAllBaseline, views);
+    layout.addConstraintsWithVisualFormat(QStringLiteral("V:|-%1-[titleLabel]-30-[bodyLabel]").arg(topPadding), {}, views);
+}
+
+void OlvyHomeViewController::buttonPressed(Control* sender)
+{
+    if (sender == matchButton)
+        showFragranceSearch();
+    else if (sender == brandButton)
+        showBrandSearch();
+    else if (sender == scentButton)
+        showScentSearch();
+}
+
+void OlvyHomeViewController::showFragranceSearch()
+{
+    showSearch(OlvySearchViewController::kMatchMyFavourite);
+}
+
+void OlvyHomeViewController::showBrandSearch()
+{
+    showSearch(OlvySearchViewController::kBrand);
+}
+
+void OlvyHomeViewController::showScentSearch()
+{
+    showSearch(OlvySearchViewController::kScent);
+}
+
+void OlvyHomeViewController::showSearch(qint32 type)
+{
+    searchType = type;
+    performSegueWithIdentifier(segues::kShowSearch, this);
+}
+
+void OlvyHomeViewController::viewWillAppear(bool animated)
+{
+    OlvyBaseViewController::viewWillAppear(animated);
+    if (NavigationController* navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+}
+
+void OlvyHomeViewController::prepareForSegue(StoryboardSegue& segue, QObject* sender)
+{
+    OlvyBaseViewController::prepareForSegue(segue, sender);
+    if (segue.identifier() != segues::kShowSearch)
+        return;
+    if (auto* search = qobject_cast<OlvySearchViewController*>(segue.destinationViewController()))
+        search->searchType = searchType;
+}
+
+} // namespace olvy

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/OlvyBaseViewController.h"
+#include "data/Brand.h"
+#include "data/BrandManager.h"
+#include "data/Fragrance.h"
+#include "data/FragranceManager.h"
+#include "data/NoteConsolidated.h"
+#include "data/NoteConsolidatedManager.h"
+#include "platform/ui/TableView.h"
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace olvy {
+
+class Label;
+class TextField;
+struct KeyboardFrameChange;
+
+// A row of the search list: one label laid out in the row.
+class OlvySearchResultTableViewCell : public TableViewCell {
+    Q_OBJECT
+public:
+    OlvySearchResultTableViewCell();
+    Label* resultLabel = nullptr;
+
+protected:
+    void layoutSubviews() override;
+};
+
+// One search screen for three ways in: fragrances by name, brands, and scents. The list
+// follows every change of the text; choosing a row leads on.
+class OlvySearchViewController : public OlvyBaseViewController, public TableViewDataSource, public TableViewDelegate {
+    Q_OBJECT
+public:
+    enum SearchType : qint32 { kMatchMyFavourite = 0, kBrand = 1, kScent = 2 };
+    using Result = std::variant<Fragrance, Brand, BrandConsolidated, NoteConsolidated>;
+
+    OlvySearchViewController();
+    ~OlvySearchViewController() override;
+
+    qint32 searchType = kMatchMyFavourite;
+    bool consolidated = false;
+    QList<Result> results;
+    std::optional<Fragrance> selectedFragrance;
+    std::optional<Brand> selectedBrand;
+    std::optional<BrandConsolidated> selectedConsolidatedBrand;
+    std::optional<NoteConsolidated> selectedNote;
+    QList<Fragrance> selectedFragrances;
+    std::unique_ptr<FragranceManager> fragranceManager;
+    std::unique_ptr<BrandManager> brandManager;
+    std::unique_ptr<NoteConsolidatedManager> noteConsolidatedManager;
+    TextField* searchTextField = nullptr;
+    TableView* resultsTableView = nullptr;
+
+    // The placeholder's localisation key for a search type (empty for an unknown type).
+    static QString placeholderKeyForSearchType(qint32 type);
+    // The text a row shows for a result.
+    static QString rowText(const Result& result);
+    // How far a keyboard with final frame `keyboardFrame` (window points) covers `table`.
+    static qreal keyboardOverlap(const QRectF& keyboardFrame, const QRectF& windowFrame, const View* table);
+
+    void searchTextUpdated();
+    void keyboardDidChangeFrame(const KeyboardFrameChange& change);
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void prepareForSegue(StoryboardSegue& segue, QObject* sender) override;
+
+    int numberOfRowsInSection(TableView* tableView, int section) override;
+    TableViewCell* cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    std::optional<IndexPath> willSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+
+protected:
+    void loadView() override;
+    void configureView() override;
+    void addShareButton() override {}
+
+private:
+    void runSearch();
+};
+
+} // namespace olvy

@@ -1,0 +1,42 @@
+#include "screens/OlvyStoryboard.h"
+
+#include "platform/ui/Nib.h"
+#include "platform/ui/Storyboard.h"
+#include "screens/OlvyFragrancesResultsViewController.h"
+#include "screens/OlvyHomeViewController.h"
+#include "screens/OlvyIntroViewController.h"
+#include "screens/OlvyNewFragranceCollectionViewCell.h"
+#include "screens/OlvySearchViewController.h"
+#include "screens/OlvyStyleFragrancesViewController.h"
+#include "screens/OlvyStyleTitleCollectionViewCell.h"
+#include "screens/OlvyStyleViewController.h"
+
+namespace olvy {
+
+void registerStoryboard()
+{
+    Nib::registerClass<OlvyNewFragranceCollectionViewCell>(QStringLiteral("OlvyNewFragranceCollectionViewCell"));
+    Nib::registerClass<OlvyStyleTitleCollectionViewCell>(QStringLiteral("OlvyStyleTitleCollectionViewCell"));
+
+    Storyboard& storyboard = Storyboard::named(scenes::kStoryboard);
+    storyboard.addScene(scenes::kIntro, [] { return new OlvyIntroViewController; });
+    storyboard.addScene(scenes::kHome, [] { return new OlvyHomeViewController; });
+    storyboard.addScene(scenes::kSearch, [] { return new OlvySearchViewController; });
+    storyboard.addScene(scenes::kResults, [] { return new OlvyFragrancesResultsViewController; });
+    storyboard.addScene(scenes::kStyle, [] { return new OlvyStyleViewController; });
+    storyboard.addScene(scenes::kStyleFragrances, [] { return new OlvyStyleFragrancesViewController; });
+    storyboard.addNavigationScene(scenes::kNavigation, scenes::kIntro);
+    storyboard.setInitialScene(scenes::kNavigation);
+
+    // The details, not-stocked and wheel scenes are added by their own code; until then these
+    // segues log one line and do nothing.
+    storyboard.addSegue(scenes::kHome, segues::kShowSearch, scenes::kSearch);
+    for (const QString& source : {scenes::kSearch, scenes::kResults, scenes::kStyleFragrances})
+        storyboard.addSegue(source, segues::kFragranceDetails, scenes::kFragranceDetails);
+    for (const QString& source : {scenes::kSearch, scenes::kResults})
+        storyboard.addSegue(source, segues::kNotStocked, scenes::kNotStocked);
+    storyboard.addSegue(scenes::kSearch, segues::kShowResults, scenes::kResults);
+    storyboard.addSegue(scenes::kStyle, segues::kShowStyleFragrances, scenes::kStyleFragrances);
+}
+
+} // namespace olvy

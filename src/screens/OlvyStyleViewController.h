@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/OlvyBaseViewController.h"
+#include "data/Fragrance.h"
+#include "data/FragranceStyle.h"
+#include "discovery/StyleManager.h"
+#include "platform/ui/CollectionView.h"
+
+#include <memory>
+#include <optional>
+
+namespace olvy {
+
+class ImageView;
+class Label;
+
+// A style tile of the style screen: a picture (tag 100) with the style's name (tag 101).
+class OlvyStyleCell : public CollectionViewCell {
+    Q_OBJECT
+public:
+    static constexpr int kPictureTag = 100;
+    static constexpr int kNameTag = 101;
+    OlvyStyleCell();
+
+protected:
+    void layoutSubviews() override;
+};
+
+// The eight styles as picture tiles, and a row of explore tiles for the configured collections.
+class OlvyStyleViewController : public OlvyBaseViewController,
+                                public CollectionViewDataSource,
+                                public CollectionViewDelegateFlowLayout {
+    Q_OBJECT
+public:
+    static constexpr qreal kExploreHeight = 120;
+
+    OlvyStyleViewController();
+
+    QList<FragranceStyle> styles;
+    std::unique_ptr<StyleManager> styleManager;
+    QList<Fragrance> fragrances;
+    std::optional<FragranceStyle> selectedStyle;
+    // The explore item last chosen (-1: none yet).
+    qint32 currentStyle = -1;
+    CollectionView* collectionView = nullptr;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void prepareForSegue(StoryboardSegue& segue, QObject* sender) override;
+
+    int numberOfItemsInSection(CollectionView* collectionView, int section) override;
+    CollectionViewCell* cellForItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath) override;
+    void didSelectItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath) override;
+    QSizeF sizeForItemAtIndexPath(CollectionView* collectionView, CollectionViewFlowLayout* layout, const IndexPath& indexPath) override;
+    EdgeInsets insetForSectionAtIndex(CollectionView* collectionView, CollectionViewFlowLayout* layout, int section) override;
+    qreal minimumInteritemSpacingForSectionAtIndex(CollectionView* collectionView, CollectionViewFlowLayout* layout, int section) override;
+    qreal minimumLineSpacingForSectionAtIndex(CollectionView* collectionView, CollectionViewFlowLayout* layout, int section) override;
+
+protected:
+    void loadView() override;
+    void addShareButton() override {}
+    // An explore tile was tapped: its tag numbers the configured item.
+    void buttonTapped(GestureRecognizer* sender) override;
+
+private:
+    void addExploreTiles(View* root);
+    QVariantMap exploreItem(int index) const;
+    bool m_exploreChosen = false;
+};
+
+} // namespace olvy

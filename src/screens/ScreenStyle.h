@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QColor>
+
+// The few colours the screens share (black and white aside).
+namespace olvy::screenstyle {
+
+// Gold-beige, the one accent: selected states and small highlights.
+inline QColor accent() { return QColor(0xb8, 0x9b, 0x72); }
+inline QColor bodyText() { return QColor::fromRgbF(0.25, 0.25, 0.25); }
+inline QColor quietText() { return QColor::fromRgbF(0.5, 0.5, 0.5); }
+// The card's hairline border: white 0.9 at alpha 0.8.
+inline QColor hairline() { return QColor::fromRgbF(0.9, 0.9, 0.9, 0.8); }
+// Light grey screen background: white 0.9.
+inline QColor lightBackground() { return QColor::fromRgbF(0.9, 0.9, 0.9); }
+
+} // namespace olvy::screenstyle

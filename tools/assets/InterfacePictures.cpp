@@ -1,0 +1,457 @@
+// The interface pictures of the screens: logo and bar buttons, the home screen's five button
+// backgrounds, the intro's backdrop, the eight style tiles and banners, the explore tiles,
+// and the gender icons. All are drawn as vector art at 1x and 2x ("@2x").
+//
+// One look for all of them: deep, quiet colour fields with soft gradients, thin light line
+// art (flacons, petals, leaves, rings), gold-beige as the only accent, and calm areas where
+// the screens lay their text.
+
+#include "AssetFamily.h"
+
+#include <QDir>
+#include <QFont>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QTextStream>
+#include <QtMath>
+
+#include <functional>
+
+namespace olvy::assets {
+
+namespace {
+
+const QColor kGold(0xb8, 0x9b, 0x72);
+
+using Drawing = std::function<void(QPainter&, const QSizeF&)>;
+
+struct Picture {
+    QString name;
+    QSizeF size; // points
+    Drawing draw;
+};
+
+bool writePicture(const QString& folder, const Picture& picture)
+{
+    for (int scale : {1, 2}) {
+        QImage image((picture.size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(scale, scale);
+        picture.draw(painter, picture.size);
+        painter.end();
+        const QString file = QDir(folder).filePath(picture.name + (scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png")));
+        if (!image.save(file, "PNG"))
+            return false;
+    }
+    return true;
+}
+
+// A flacon standing on `base` (its bottom centre), `height` tall: shoulders, neck and cap.
+QPainterPath flacon(QPointF base, qreal height, qreal widthRatio = 0.62)
+{
+    const qreal w = height * widthRatio;
+    const qreal body = height * 0.68;
+    QPainterPath path;
+    const QRectF bodyRect(base.x() - w / 2, base.y() - body, w, body);
+    path.addRoundedRect(bodyRect, w * 0.16, w * 0.16);
+    const QRectF neck(base.x() - w * 0.12, bodyRect.top() - height * 0.07, w * 0.24, height * 0.07);
+    path.addRect(neck);
+    const QRectF cap(base.x() - w * 0.24, neck.top() - height * 0.22, w * 0.48, height * 0.22);
+    path.addRoundedRect(cap, w * 0.05, w * 0.05);
+    return path;
+}
+
+QPainterPath petal(QPointF centre, qreal length, qreal width, qreal angleDegrees)
+{
+    QPainterPath path;
+    path.moveTo(0, 0);
+    path.cubicTo(width, -length * 0.3, width, -length * 0.8, 0, -length);
+    path.cubicTo(-width, -length * 0.8, -width, -length * 0.3, 0, 0);
+    QTransform t;
+    t.translate(centre.x(), centre.y());
+    t.rotate(angleDegrees);
+    return t.map(path);
+}
+
+QPainterPath flower(QPointF centre, qreal radius, int petals)
+{
+    QPainterPath path;
+    for (int i = 0; i < petals; ++i)
+        path.addPath(petal(centre, radius, radius * 0.42, i * 360.0 / petals));
+    path.addEllipse(centre, radius * 0.12, radius * 0.12);
+    return path;
+}
+
+QPainterPath leaf(QPointF stem, qreal length, qreal angleDegrees)
+{
+    QPainterPath path = petal(QPointF(), length, length * 0.32, 0);
+    path.moveTo(0, 0);
+    path.lineTo(0, -length * 0.95);
+    QTransform t;
+    t.translate(stem.x(), stem.y());
+    t.rotate(angleDegrees);
+    return t.map(path);
+}
+
+// A wavy ribbon across the picture, for silk and swirls.
+QPainterPath wave(const QSizeF& size, qreal y, qreal amplitude, qreal phase)
+{
+    QPainterPath path;
+    path.moveTo(-10, y);
+    for (qreal x = -10; x <= size.width() + 10; x += 4)
+        path.lineTo(x, y + amplitude * qSin(x / size.width() * 2 * M_PI * 1.3 + phase));
+    return path;
+}
+
+void fillGradient(QPainter& p, const QSizeF& size, const QColor& top, const QColor& bottom)
+{
+    QLinearGradient g(0, 0, size.width() * 0.35, size.height());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.fillRect(QRectF(QPointF(), size), g);
+}
+
+void glow(QPainter& p, QPointF centre, qreal radius, const QColor& colour)
+{
+    QRadialGradient g(centre, radius);
+    QColor c = colour;
+    g.setColorAt(0, c);
+    c.setAlpha(0);
+    g.setColorAt(1, c);
+    p.fillRect(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), g);
+}
+
+// Darkens a band so that white text laid over it reads well.
+void shade(QPainter& p, const QRectF& band, int alpha, bool fromBottom)
+{
+    QLinearGradient g(band.topLeft(), band.bottomLeft());
+    g.setColorAt(fromBottom ? 0 : 1, QColor(0, 0, 0, 0));
+    g.setColorAt(fromBottom ? 1 : 0, QColor(0, 0, 0, alpha));
+    p.fillRect(band, g);
+}
+
+void stroke(QPainter& p, const QPainterPath& path, const QColor& colour, qreal width)
+{
+    p.strokePath(path, QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+QColor withAlpha(QColor colour, int alpha)
+{
+    colour.setAlpha(alpha);
+    return colour;
+}
+
+// The motif of one style, drawn in the area `area` (scaled to it).
+struct Style {
+    QString id;
+    QColor dark;
+    QColor light;
+    std::function<void(QPainter&, const QRectF&)> motif;
+};
+
+const QList<Style>& styles()
+{
+    static const QList<Style> all{
+        {QStringLiteral("delicious"), QColor(0x4a, 0x2a, 0x1e), QColor(0xc0, 0x81, 0x55), [](QPainter& p, const QRectF& a) {
+             for (int i = 0; i < 5; ++i)
+                 stroke(p, wave(QSizeF(a.width(), a.height()), a.height() * (0.25 + i * 0.13), a.height() * 0.05, i * 0.9).translated(a.topLeft()),
+                     withAlpha(QColor(0xf3, 0xd9, 0xb8), 70 + i * 15), 1.4);
+             p.fillPath(flacon(QPointF(a.center().x(), a.bottom() - a.height() * 0.08), a.height() * 0.55), withAlpha(QColor(0xf6, 0xe2, 0xc6), 60));
+         }},
+        {QStringLiteral("earthy"), QColor(0x2b, 0x2c, 0x1f), QColor(0x7d, 0x74, 0x4e), [](QPainter& p, const QRectF& a) {
+             const qreal s = a.height() * 0.34;
+             for (int i = 0; i < 7; ++i) {
+                 const QPointF stem(a.left() + a.width() * (0.12 + i * 0.13), a.bottom() - a.height() * 0.05);
+                 stroke(p, leaf(stem, s * (0.8 + 0.25 * ((i * 37) % 3)), -30 + i * 10), withAlpha(QColor(0xe8, 0xe0, 0xc0), 120), 1.3);
+             }
+         }},
+        {QStringLiteral("elegant"), QColor(0x16, 0x16, 0x1a), QColor(0x55, 0x55, 0x60), [](QPainter& p, const QRectF& a) {
+             for (int i = 0; i < 18; ++i) {
+                 const qreal x = a.left() + a.width() * (i + 0.5) / 18;
+                 p.setPen(QPen(withAlpha(Qt::white, 25), 1));
+                 p.drawLine(QPointF(x, a.top()), QPointF(x, a.bottom()));
+             }
+             stroke(p, flacon(QPointF(a.center().x(), a.bottom() - a.height() * 0.1), a.height() * 0.6, 0.5), withAlpha(kGold, 230), 1.6);
+         }},
+        {QStringLiteral("fresh"), QColor(0x1f, 0x55, 0x62), QColor(0x8c, 0xc7, 0xc5), [](QPainter& p, const QRectF& a) {
+             const qreal r = a.height() * 0.06;
+             for (int i = 0; i < 22; ++i) {
+                 const qreal x = a.left() + a.width() * std::fmod(i * 0.618, 1.0);
+                 const qreal y = a.top() + a.height() * std::fmod(i * 0.377 + 0.1, 1.0);
+                 stroke(p, [&] { QPainterPath c; c.addEllipse(QPointF(x, y), r * (0.4 + std::fmod(i * 0.29, 1.0)), r * (0.4 + std::fmod(i * 0.29, 1.0))); return c; }(),
+                     withAlpha(Qt::white, 110), 1.2);
+             }
+         }},
+        {QStringLiteral("funfruity"), QColor(0x9c, 0x33, 0x4a), QColor(0xee, 0x9c, 0x68), [](QPainter& p, const QRectF& a) {
+             const qreal r = a.height() * 0.16;
+             const QPointF centres[] = {{0.22, 0.62}, {0.5, 0.48}, {0.78, 0.66}};
+             for (const QPointF& c : centres) {
+                 const QPointF at(a.left() + a.width() * c.x(), a.top() + a.height() * c.y());
+                 p.setBrush(withAlpha(QColor(0xff, 0xe4, 0xc8), 55));
+                 p.setPen(QPen(withAlpha(Qt::white, 150), 1.3));
+                 p.drawEllipse(at, r, r);
+                 for (int k = 0; k < 8; ++k) {
+                     const qreal angle = k * M_PI / 4;
+                     p.drawLine(at, at + QPointF(qCos(angle), qSin(angle)) * r * 0.85);
+                 }
+             }
+         }},
+        {QStringLiteral("romantic"), QColor(0x7c, 0x3a, 0x4f), QColor(0xdd, 0xa0, 0xad), [](QPainter& p, const QRectF& a) {
+             const qreal r = a.height() * 0.22;
+             stroke(p, flower(QPointF(a.left() + a.width() * 0.3, a.top() + a.height() * 0.55), r, 6), withAlpha(Qt::white, 150), 1.4);
+             stroke(p, flower(QPointF(a.left() + a.width() * 0.72, a.top() + a.height() * 0.42), r * 0.7, 5), withAlpha(Qt::white, 110), 1.2);
+             stroke(p, flower(QPointF(a.left() + a.width() * 0.6, a.top() + a.height() * 0.82), r * 0.45, 5), withAlpha(Qt::white, 90), 1.0);
+         }},
+        {QStringLiteral("sensual"), QColor(0x2c, 0x10, 0x26), QColor(0x86, 0x36, 0x55), [](QPainter& p, const QRectF& a) {
+             for (int i = 0; i < 9; ++i)
+                 stroke(p, wave(QSizeF(a.width(), a.height()), a.height() * (0.2 + i * 0.08), a.height() * (0.1 + 0.01 * i), 1.7 + i * 0.25).translated(a.topLeft()),
+                     withAlpha(QColor(0xf0, 0xc8, 0xd6), 40 + i * 12), 1.1);
+         }},
+        {QStringLiteral("sauve"), QColor(0x15, 0x1c, 0x2c), QColor(0x43, 0x53, 0x72), [](QPainter& p, const QRectF& a) {
+             const qreal h = a.height() * 0.5;
+             stroke(p, flacon(QPointF(a.left() + a.width() * 0.38, a.bottom() - a.height() * 0.1), h, 0.7), withAlpha(kGold, 220), 1.5);
+             stroke(p, flacon(QPointF(a.left() + a.width() * 0.62, a.bottom() - a.height() * 0.1), h * 0.78, 0.55), withAlpha(kGold, 150), 1.3);
+         }},
+    };
+    return all;
+}
+
+// A colour field with the style's motif; `textBand` is darkened for the label laid over it.
+Drawing styleField(const Style& style, bool bannerShape)
+{
+    return [style, bannerShape](QPainter& p, const QSizeF& size) {
+        fillGradient(p, size, style.dark, style.light);
+        glow(p, QPointF(size.width() * 0.7, size.height() * 0.3), size.height() * 0.9, withAlpha(style.light.lighter(130), 90));
+        const QRectF area = bannerShape ? QRectF(size.width() * 0.55, 0, size.width() * 0.45, size.height())
+                                        : QRectF(0, 0, size.width(), size.height() * 0.78);
+        style.motif(p, area);
+        if (bannerShape) {
+            // The title sits in the middle: keep the centre calm and a little darker.
+            QLinearGradient g(0, 0, size.width(), 0);
+            g.setColorAt(0.25, QColor(0, 0, 0, 0));
+            g.setColorAt(0.5, QColor(0, 0, 0, 60));
+            g.setColorAt(0.75, QColor(0, 0, 0, 0));
+            p.fillRect(QRectF(QPointF(), size), g);
+        } else {
+            shade(p, QRectF(0, size.height() * 0.6, size.width(), size.height() * 0.4), 150, true);
+        }
+    };
+}
+
+// The home screen's buttons: text in the upper half, the motif low down.
+Drawing homeButton(const QColor& dark, const QColor& light, std::function<void(QPainter&, const QRectF&)> motif)
+{
+    return [=](QPainter& p, const QSizeF& size) {
+        fillGradient(p, size, dark, light);
+        glow(p, QPointF(size.width() * 0.5, size.height() * 0.86), size.height() * 0.5, withAlpha(light.lighter(140), 110));
+        motif(p, QRectF(0, size.height() * 0.77, size.width(), size.height() * 0.2));
+        shade(p, QRectF(0, 0, size.width(), size.height() * 0.55), 110, false);
+        // A hairline between the buttons.
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(withAlpha(Qt::white, 40), 1));
+        p.drawRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1));
+    };
+}
+
+void drawWheel(QPainter& p, const QRectF& a)
+{
+    const QPointF c = a.center();
+    const qreal r = a.height() * 0.46;
+    for (int i = 0; i < 14; ++i) {
+        const qreal angle = i * 2 * M_PI / 14;
+        QColor colour = QColor::fromHsvF(std::fmod(i / 14.0 + 0.02, 1.0), 0.45, 0.85, 0.55);
+        QPainterPath slice;
+        slice.moveTo(c);
+        slice.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), qRadiansToDegrees(angle), 360.0 / 14 - 1.5);
+        slice.closeSubpath();
+        p.fillPath(slice, colour);
+    }
+    p.setBrush(QColor(0x1b, 0x1b, 0x1e));
+    p.setPen(QPen(withAlpha(kGold, 220), 1.5));
+    p.drawEllipse(c, r * 0.38, r * 0.38);
+}
+
+QList<Picture> pictures()
+{
+    QList<Picture> list;
+    list.append({QStringLiteral("logo"), QSizeF(132, 34), [](QPainter& p, const QSizeF& size) {
+        stroke(p, flacon(QPointF(13, size.height() - 4), size.height() - 8, 0.62), kGold, 1.4);
+        QFont font(QStringLiteral("Lato"));
+        font.setWeight(QFont::Light);
+        font.setPixelSize(22);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 6);
+        p.setFont(font);
+        p.setPen(kGold);
+        p.drawText(QRectF(32, 0, size.width() - 32, size.height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("OLVY"));
+    }});
+    list.append({QStringLiteral("button_home"), QSizeF(30, 30), [](QPainter& p, const QSizeF&) {
+        QPainterPath house;
+        house.moveTo(4, 15);
+        house.lineTo(15, 5);
+        house.lineTo(26, 15);
+        house.moveTo(8, 12);
+        house.lineTo(8, 25);
+        house.lineTo(22, 25);
+        house.lineTo(22, 12);
+        house.moveTo(13, 25);
+        house.lineTo(13, 18);
+        house.lineTo(17, 18);
+        house.lineTo(17, 25);
+        stroke(p, house, Qt::white, 1.6);
+    }});
+    list.append({QStringLiteral("button_sendto"), QSizeF(30, 30), [](QPainter& p, const QSizeF&) {
+        QPainterPath envelope;
+        envelope.addRoundedRect(QRectF(4, 8, 22, 15), 1.5, 1.5);
+        envelope.moveTo(4.5, 9);
+        envelope.lineTo(15, 17);
+        envelope.lineTo(25.5, 9);
+        stroke(p, envelope, Qt::white, 1.6);
+    }});
+
+    const auto genderIcon = [](int kind) {
+        return [kind](QPainter& p, const QSizeF& size) {
+            const qreal s = size.width();
+            QPainterPath path;
+            const QPointF c(s * 0.42, s * 0.58);
+            const qreal r = s * 0.24;
+            if (kind != 2) { // a circle with a cross below: feminine
+                path.addEllipse(kind == 1 ? QPointF(s / 2, s * 0.38) : c, r, r);
+            }
+            if (kind == 1) {
+                path.moveTo(s / 2, s * 0.38 + r);
+                path.lineTo(s / 2, s * 0.94);
+                path.moveTo(s * 0.34, s * 0.8);
+                path.lineTo(s * 0.66, s * 0.8);
+            } else if (kind == 2) { // a circle with an arrow: masculine
+                path.addEllipse(c, r, r);
+                path.moveTo(c + QPointF(r * 0.72, -r * 0.72));
+                path.lineTo(s * 0.9, s * 0.1);
+                path.moveTo(s * 0.6, s * 0.1);
+                path.lineTo(s * 0.9, s * 0.1);
+                path.lineTo(s * 0.9, s * 0.4);
+            } else { // shared: both, overlapping
+                path.addEllipse(c + QPointF(s * 0.16, -s * 0.16), r, r);
+            }
+            stroke(p, path, kGold, s / 13);
+        };
+    };
+    list.append({QStringLiteral("female"), QSizeF(26, 26), genderIcon(1)});
+    list.append({QStringLiteral("male"), QSizeF(26, 26), genderIcon(2)});
+    list.append({QStringLiteral("unisex_shared"), QSizeF(26, 26), genderIcon(0)});
+
+    list.append({QStringLiteral("intro_background"), QSizeF(1024, 768), [](QPainter& p, const QSizeF& size) {
+        QLinearGradient g(0, 0, 0, size.height());
+        g.setColorAt(0, QColor(0xfd, 0xfb, 0xf8));
+        g.setColorAt(1, QColor(0xf1, 0xea, 0xe0));
+        p.fillRect(QRectF(QPointF(), size), g);
+        // Flacons at both sides, clear of the centred text.
+        const struct { qreal x, h, ratio; int alpha; } bottles[] = {
+            {70, 230, 0.6, 150}, {150, 170, 0.75, 110}, {880, 250, 0.5, 150}, {960, 160, 0.7, 110}};
+        for (const auto& b : bottles)
+            stroke(p, flacon(QPointF(b.x, size.height() - 70), b.h, b.ratio), withAlpha(kGold, b.alpha), 1.3);
+        p.setPen(QPen(withAlpha(kGold, 120), 1));
+        p.drawLine(QPointF(20, size.height() - 70), QPointF(size.width() - 20, size.height() - 70));
+        // The logo above the welcome.
+        stroke(p, flacon(QPointF(size.width() / 2, 160), 84, 0.6), kGold, 1.6);
+    }});
+
+    const QColor charcoal(0x1d, 0x1c, 0x1f);
+    list.append({QStringLiteral("home_match"), QSizeF(512, 352), homeButton(charcoal, QColor(0x6e, 0x5a, 0x44), [](QPainter& p, const QRectF& a) {
+        const QPointF base(a.center().x(), a.bottom() - 12);
+        stroke(p, flacon(base - QPointF(52, 0), a.height() * 0.8, 0.6), withAlpha(kGold, 230), 1.6);
+        stroke(p, flacon(base + QPointF(52, 0), a.height() * 0.7, 0.72), withAlpha(Qt::white, 170), 1.4);
+        QPainterPath link;
+        link.moveTo(base + QPointF(-20, -a.height() * 0.35));
+        link.cubicTo(base + QPointF(-8, -a.height() * 0.5), base + QPointF(8, -a.height() * 0.5), base + QPointF(20, -a.height() * 0.35));
+        stroke(p, link, withAlpha(kGold, 180), 1.2);
+    })});
+    list.append({QStringLiteral("home_explore"), QSizeF(512, 352), homeButton(charcoal, QColor(0x3f, 0x4a, 0x58), [](QPainter& p, const QRectF& a) {
+        drawWheel(p, a);
+    })});
+    list.append({QStringLiteral("home_scent"), QSizeF(341, 352), homeButton(charcoal, QColor(0x6b, 0x3b, 0x4c), [](QPainter& p, const QRectF& a) {
+        stroke(p, flower(a.center() + QPointF(0, 6), a.height() * 0.42, 7), withAlpha(Qt::white, 170), 1.4);
+        stroke(p, leaf(a.center() + QPointF(-56, a.height() * 0.44), a.height() * 0.4, -35), withAlpha(kGold, 200), 1.3);
+    })});
+    list.append({QStringLiteral("home_style"), QSizeF(342, 352), homeButton(charcoal, QColor(0x5a, 0x4b, 0x32), [](QPainter& p, const QRectF& a) {
+        const qreal w = a.height() * 0.4, gap = 6;
+        const qreal left = a.center().x() - 2 * w - 1.5 * gap;
+        const QList<Style>& all = styles();
+        for (int i = 0; i < 8; ++i) {
+            const QRectF tile(left + (i % 4) * (w + gap), a.top() + 2 + (i / 4) * (w + gap), w, w);
+            QLinearGradient g(tile.topLeft(), tile.bottomRight());
+            g.setColorAt(0, all[i].dark);
+            g.setColorAt(1, all[i].light);
+            p.fillRect(tile, g);
+            p.setPen(QPen(withAlpha(Qt::white, 90), 1));
+            p.drawRect(tile);
+        }
+    })});
+    list.append({QStringLiteral("home_brand"), QSizeF(341, 352), homeButton(charcoal, QColor(0x2f, 0x3e, 0x3c), [](QPainter& p, const QRectF& a) {
+        // A jewel-cut stopper and a ribbon tag: the houses.
+        const QPointF base(a.center().x(), a.bottom() - 12);
+        stroke(p, flacon(base, a.height() * 0.82, 0.85), withAlpha(Qt::white, 170), 1.4);
+        QPainterPath tag;
+        tag.moveTo(base + QPointF(30, -a.height() * 0.5));
+        tag.lineTo(base + QPointF(80, -a.height() * 0.36));
+        tag.lineTo(base + QPointF(70, -a.height() * 0.2));
+        tag.lineTo(base + QPointF(20, -a.height() * 0.34));
+        tag.closeSubpath();
+        stroke(p, tag, withAlpha(kGold, 220), 1.3);
+    })});
+
+    for (const Style& style : styles()) {
+        list.append({QStringLiteral("button_") + style.id, QSizeF(256, 360), styleField(style, false)});
+        list.append({QStringLiteral("header_") + style.id, QSizeF(1024, 184), styleField(style, true)});
+    }
+
+    // Explore collections: wide fields that read both as a 1024 x 184 banner and, cropped to
+    // their middle, as a 256 x 120 tile.
+    const struct { const char* name; int style; } explore[] = {
+        {"explore_new", 2}, {"explore_fresh", 3}, {"explore_evening", 6}, {"explore_woods", 1}};
+    for (const auto& item : explore) {
+        Style style = styles()[item.style];
+        list.append({QString::fromLatin1(item.name), QSizeF(1024, 184), [style](QPainter& p, const QSizeF& size) {
+            fillGradient(p, size, style.dark, style.light);
+            glow(p, QPointF(size.width() / 2, size.height() * 0.4), size.height(), withAlpha(style.light.lighter(130), 100));
+            style.motif(p, QRectF(size.width() * 0.3, 0, size.width() * 0.4, size.height()));
+            shade(p, QRectF(0, size.height() * 0.45, size.width(), size.height() * 0.55), 150, true);
+        }});
+    }
+    return list;
+}
+
+int run(const QStringList& arguments)
+{
+    QTextStream err(stderr);
+    if (arguments.size() != 2 || arguments[0] != QLatin1String("--bundle-dir")) {
+        err << "usage: olvy-assets interface --bundle-dir DIR\n";
+        return kExitUsage;
+    }
+    const QString folder = arguments[1];
+    if (!QDir().mkpath(folder)) {
+        err << "olvy-assets: cannot create " << folder << '\n';
+        return kExitFailed;
+    }
+    for (const Picture& picture : pictures()) {
+        if (!writePicture(folder, picture)) {
+            err << "olvy-assets: cannot write " << picture.name << " in " << folder << '\n';
+            return kExitFailed;
+        }
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+extern const AssetFamily kInterfaceFamily{
+    "interface", "--bundle-dir DIR",
+    "the screens' pictures: logo, bar buttons, home buttons, style tiles and banners, explore tiles, gender icons",
+    run};
+
+} // namespace olvy::assets
