@@ -1,6 +1,11 @@
 #include "UiTestSupport.h"
 
+#include "platform/analytics/Analytics.h"
+#include "platform/analytics/Hit.h"
+#include "platform/analytics/Outbox.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/ui/TrackedViewController.h"
+#include "TestSupport.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -172,6 +177,29 @@ TEST_F(NavigationTest, RightItemsRunFromTheRightEdgeWithFixedSpaces)
     EXPECT_DOUBLE_EQ(shareFrame.right(), homeFrame.left() - 40);
     EXPECT_DOUBLE_EQ(homeFrame.center().y(), NavigationBar::kHeight / 2);
     EXPECT_EQ(homeItem->presentingView(), home);
+}
+
+TEST_F(NavigationTest, TrackedScreensReportAViewOnEveryAppearance)
+{
+    test::TemporaryHome home;
+    Analytics& analytics = Analytics::sharedInstance();
+    analytics.trackerWithTrackingId(QStringLiteral("UA-test"));
+    auto* tracked = new TrackedViewController;
+    tracked->setScreenName(QStringLiteral("Home"));
+    auto* unnamed = new TrackedViewController;
+    navigation->pushViewController(tracked, false);
+    navigation->pushViewController(unnamed, true);
+    test::settle();
+    navigation->popViewControllerAnimated(true);
+    test::settle();
+    analytics.flush();
+    const Outbox outbox(analytics.outboxPath());
+    QStringList views;
+    for (const Hit& hit : outbox.oldest(100)) {
+        if (hit.type == Hit::Type::ScreenView)
+            views.append(hit.screenName);
+    }
+    EXPECT_EQ(views, (QStringList{QStringLiteral("Home"), QStringLiteral("Home")}));
 }
 
 class StoryboardTest : public NavigationTest {
