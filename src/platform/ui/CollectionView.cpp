@@ -80,6 +80,38 @@ qreal CollectionViewDelegateFlowLayout::minimumLineSpacingForSectionAtIndex(Coll
     return layout->minimumLineSpacing;
 }
 
+void CollectionViewLayout::framesReady(bool vertical)
+{
+    m_vertical = vertical;
+    m_largestExtent.clear();
+    for (const QList<QRectF>& section : std::as_const(m_frames)) {
+        qreal largest = 0;
+        for (const QRectF& frame : section)
+            largest = qMax(largest, vertical ? frame.height() : frame.width());
+        m_largestExtent.append(largest);
+    }
+}
+
+QList<IndexPath> CollectionViewLayout::indexPathsInRect(const QRectF& rect) const
+{
+    QList<IndexPath> found;
+    const qreal from = m_vertical ? rect.top() : rect.left();
+    const qreal to = m_vertical ? rect.bottom() : rect.right();
+    for (int section = 0; section < m_frames.size(); ++section) {
+        const QList<QRectF>& frames = m_frames.at(section);
+        const auto start = m_vertical ? [](const QRectF& frame) { return frame.top(); } : [](const QRectF& frame) { return frame.left(); };
+        // A frame that meets the rect starts less than the largest item before the rect's start.
+        const qreal earliest = from - m_largestExtent.value(section);
+        auto it = std::lower_bound(frames.cbegin(), frames.cend(), earliest,
+            [&start](const QRectF& frame, qreal value) { return start(frame) <= value; });
+        for (; it != frames.cend() && start(*it) < to; ++it) {
+            if (it->intersects(rect))
+                found.append(IndexPath{section, int(it - frames.cbegin())});
+        }
+    }
+    return found;
+}
+
 void CollectionViewFlowLayout::prepare(CollectionView* collectionView)
 {
     // Worked out along the scroll direction ("main") and across it ("cross"), then turned
@@ -143,6 +175,7 @@ void CollectionViewFlowLayout::prepare(CollectionView* collectionView)
         m_frames.append(frames);
     }
     m_contentSize = vertical ? QSizeF(qMax(crossExtent, widestCross), main) : QSizeF(main, qMax(crossExtent, widestCross));
+    framesReady(vertical);
 }
 
 CollectionView::CollectionView(const QRectF& frame, CollectionViewLayout* layout)
@@ -314,20 +347,16 @@ void CollectionView::updateVisibleCells()
             ++it;
         }
     }
-    for (int section = 0; section < frames.size(); ++section) {
-        const QList<QRectF>& items = frames.at(section);
-        for (int item = 0; item < items.size(); ++item) {
-            const IndexPath indexPath{section, item};
-            if (!items.at(item).intersects(visible) || m_visible.contains(indexPath))
-                continue;
-            CollectionViewCell* cell = makeCell(indexPath);
-            if (!cell)
-                continue;
-            cell->setFrame(items.at(item));
-            cell->setSelected(m_selected.contains(indexPath));
-            addSubview(cell);
-            m_visible.insert(indexPath, cell);
-        }
+    for (const IndexPath& indexPath : m_layout->indexPathsInRect(visible)) {
+        if (m_visible.contains(indexPath))
+            continue;
+        CollectionViewCell* cell = makeCell(indexPath);
+        if (!cell)
+            continue;
+        cell->setFrame(frames.at(indexPath.section).at(indexPath.item));
+        cell->setSelected(m_selected.contains(indexPath));
+        addSubview(cell);
+        m_visible.insert(indexPath, cell);
     }
 }
 

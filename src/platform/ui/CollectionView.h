@@ -91,9 +91,19 @@ public:
     virtual QSizeF contentSize() const = 0;
     // Frames of all items, by section.
     const QList<QList<QRectF>>& frames() const { return m_frames; }
+    // The items whose frames meet `rect`, found by bisection: the frames of a section must run
+    // in order along the scroll direction, as lines of a flow or rows of a table do.
+    QList<IndexPath> indexPathsInRect(const QRectF& rect) const;
 
 protected:
+    // Called by prepare once the frames are in place.
+    void framesReady(bool vertical);
+
     QList<QList<QRectF>> m_frames;
+
+private:
+    bool m_vertical = true;
+    QList<qreal> m_largestExtent; // per section, along the scroll direction
 };
 
 // Items in lines, as many as fit across (or down), each line as high (wide) as its largest item,

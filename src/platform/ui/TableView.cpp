@@ -29,6 +29,7 @@ public:
             m_frames.append(rows);
         }
         m_size = QSizeF(width, y);
+        framesReady(true);
     }
     QSizeF contentSize() const override { return m_size; }
 
