@@ -105,18 +105,6 @@ void OlvyAppDelegate::applicationWillEnterForeground()
     performDataCheck();
 }
 
-void OlvyAppDelegate::applicationStateChanged(Qt::ApplicationState state)
-{
-    const bool active = state == Qt::ApplicationActive;
-    if (!active && !m_inBackground) {
-        m_inBackground = true;
-        applicationDidEnterBackground();
-    } else if (active && m_inBackground) {
-        m_inBackground = false;
-        applicationWillEnterForeground();
-    }
-}
-
 void OlvyAppDelegate::startImageScan()
 {
     ImageManager* expected = nullptr;

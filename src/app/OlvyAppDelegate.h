@@ -35,9 +35,6 @@ public:
     void applicationDidFinishLaunching() override { performDataCheck(); }
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
-    // Feeds the platform's state changes in: leaving the active state is entering the
-    // background (once), becoming active again after that is returning to the foreground.
-    void applicationStateChanged(Qt::ApplicationState state);
 
     // Asks the update service for a newer catalogue; runs after launch, on each return and,
     // when "update_interval_minutes" is set, on that interval while in the foreground.
@@ -65,7 +62,6 @@ private:
     std::atomic<ImageManager*> m_imageManager = nullptr;
     QTimer m_updateTimer;
     QWidget* m_window = nullptr;
-    bool m_inBackground = false;
 };
 
 } // namespace olvy

@@ -81,7 +81,7 @@ TEST_F(OlvyAppDelegateTest, LaunchGoesOnWithoutCatalogueOrConfiguration)
     EXPECT_TRUE(log.contains(QStringLiteral("dictionary = {\n}")));
 }
 
-TEST_F(OlvyAppDelegateTest, LeavingTheForegroundClosesTheDatabaseOnceAndReturningReopensOnDemand)
+TEST_F(OlvyAppDelegateTest, LeavingTheForegroundClosesTheDatabaseAndReturningReopensOnDemand)
 {
     bundleCatalogue(QStringLiteral("insert into data_update values (1000);"));
     delegate.didFinishLaunchingWithOptions();
@@ -89,14 +89,9 @@ TEST_F(OlvyAppDelegateTest, LeavingTheForegroundClosesTheDatabaseOnceAndReturnin
     manager.lastUpdateDate();
     ASSERT_EQ(manager.preparedStatementCount(), 1);
 
-    delegate.applicationStateChanged(Qt::ApplicationActive);  // the first activation is no return
-    EXPECT_EQ(manager.preparedStatementCount(), 1);
-    delegate.applicationStateChanged(Qt::ApplicationInactive);
+    delegate.applicationDidEnterBackground();
     EXPECT_EQ(manager.preparedStatementCount(), 0);
-    manager.lastUpdateDate();
-    delegate.applicationStateChanged(Qt::ApplicationHidden);  // still in the background: no second close
-    EXPECT_EQ(manager.preparedStatementCount(), 1);
-    delegate.applicationStateChanged(Qt::ApplicationActive);
+    delegate.applicationWillEnterForeground();
     EXPECT_EQ(manager.lastUpdateDate()->toSecsSinceEpoch(), 1000);
     EXPECT_EQ(manager.preparedStatementCount(), 1);
 }
