@@ -35,9 +35,31 @@ LayoutItem* ConstraintLayout::itemForView(View* view)
     return item;
 }
 
+LayoutItem* ConstraintLayout::followSuperview(View* view)
+{
+    LayoutItem* item = itemForView(view);
+    View* superview = qobject_cast<ConstraintRootView*>(view) ? nullptr : view->superview();
+    LayoutItem* parent = superview ? itemForView(superview) : nullptr;
+    if (item->superview() == parent)
+        return item;
+    // Pins name the old superview: drop them, they are made again against the new one.
+    if (auto pin = m_pins.find(view); pin != m_pins.end()) {
+        for (LayoutConstraintId id : pin->ids) {
+            if (id)
+                m_engine.removeConstraint(id);
+        }
+        *pin = FramePin();
+    }
+    if (parent)
+        m_engine.setSuperview(item, parent);
+    else
+        m_engine.removeFromSuperview(item);
+    return item;
+}
+
 void ConstraintLayout::markPlacedByRules(View* view)
 {
-    itemForView(view);
+    followSuperview(view);
     const auto pin = m_pins.constFind(view);
     if (pin == m_pins.constEnd())
         return;
@@ -87,7 +109,7 @@ LayoutConstraintId ConstraintLayout::addConstraint(View* first, LayoutAttribute 
     LayoutRelation relation, View* second, LayoutAttribute secondAttribute, double multiplier, double constant)
 {
     markPlacedByRules(first);
-    LayoutItem* secondItem = second ? itemForView(second) : nullptr;
+    LayoutItem* secondItem = second ? followSuperview(second) : nullptr;
     return m_engine.addConstraint(LayoutConstraint::make(itemForView(first), firstAttribute, relation, secondItem,
         secondItem ? secondAttribute : LayoutAttribute::NotAnAttribute, multiplier, constant));
 }
@@ -152,20 +174,7 @@ void ConstraintLayout::layout(View* root)
         pending += view->subviews();
         if (view == root || !m_items.contains(view))
             continue;
-        LayoutItem* item = m_items.value(view);
-        LayoutItem* parent = itemForView(view->superview());
-        if (item->superview() != parent) {
-            // Pins name the old superview: drop them, they are made again against the new one.
-            if (auto pin = m_pins.find(view); pin != m_pins.end()) {
-                for (LayoutConstraintId id : pin->ids) {
-                    if (id)
-                        m_engine.removeConstraint(id);
-                }
-                *pin = FramePin();
-            }
-            m_engine.setSuperview(item, parent);
-        }
-        inTree.append({view, item});
+        inTree.append({view, followSuperview(view)});
     }
     QList<LayoutItem*> items = rootItem->subviews();
     while (!items.isEmpty()) {

@@ -40,6 +40,8 @@ public:
 private:
     ConstraintLayout() = default;
     LayoutItem* itemForView(View* view);
+    // The view's item, moved under its superview's item when the view has moved since.
+    LayoutItem* followSuperview(View* view);
     void markPlacedByRules(View* view);
     void forget(QObject* view);
     void refreshContent(View* view, LayoutItem* item);

@@ -5,7 +5,6 @@
 #include "app/LanguageUtil.h"
 #include "data/BrandManager.h"
 #include "data/FragranceManager.h"
-#include "platform/analytics/Analytics.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -62,7 +61,7 @@ void OlvyBaseViewController::loadView()
 
 void OlvyBaseViewController::viewDidLoad()
 {
-    ViewController::viewDidLoad();
+    TrackedViewController::viewDidLoad();
     addHomeButton();
     configureView();
     addTitleImage();
@@ -74,19 +73,8 @@ void OlvyBaseViewController::viewDidLoad()
 
 void OlvyBaseViewController::viewWillAppear(bool animated)
 {
-    ViewController::viewWillAppear(animated);
+    TrackedViewController::viewWillAppear(animated);
     addBackButton();
-}
-
-void OlvyBaseViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    if (m_screenName.isEmpty())
-        return;
-    if (Tracker* tracker = Analytics::sharedInstance().defaultTracker()) {
-        tracker->setScreenName(m_screenName);
-        tracker->sendScreenView();
-    }
 }
 
 void OlvyBaseViewController::addBackButton()

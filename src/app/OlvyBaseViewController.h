@@ -3,7 +3,7 @@
 #include "discovery/Recommendation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/TrackedViewController.h"
 
 #include <QColor>
 #include <QPointer>
@@ -21,14 +21,10 @@ QString stringWithFormat(const QString& format, const QString& argument);
 // The common base of the application's screens: a black navigation bar with the logo, a
 // back button titled in the current language, a home button (and on request a share button),
 // and the builders of the tappable tiles that several screens show.
-class OlvyBaseViewController : public ViewController {
+class OlvyBaseViewController : public TrackedViewController {
     Q_OBJECT
 public:
     OlvyBaseViewController();
-
-    // The analytics screen name, reported with a screen view on every appearance (none when empty).
-    QString screenName() const { return m_screenName; }
-    void setScreenName(const QString& name) { m_screenName = name; }
 
     BarButtonItem* shareButtonItem() const { return m_shareButtonItem; }
 
@@ -52,7 +48,6 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
 
 protected:
     // Hooks, empty here: the screen's own content, the share action, and every tile's tap
@@ -64,7 +59,6 @@ protected:
     GestureRecognizer* makeTapRecognizer();
 
 private:
-    QString m_screenName;
     QPointer<BarButtonItem> m_shareButtonItem;
 };
 
