@@ -14,16 +14,22 @@ namespace {
 constexpr QSize kBannerSize(1024, 184);
 constexpr QSize kButtonSize(256, 350);
 
-// A field of the family colour, deepening towards one edge, with the family's motif as a
-// large, faint watermark kept away from the middle, where the text goes.
-void drawBanner(QPainter& p, const FamilyEntry& family)
+// The family colour, deep enough for white text, from lighter at `from` to darker at `to`.
+void fillFamilyField(QPainter& p, const FamilyEntry& family, const QRectF& frame, QPointF from, QPointF to)
 {
     const QColor base = darkenedForWhiteText(family.color());
-    const QRectF frame{QPointF(), QSizeF(kBannerSize)};
-    QLinearGradient field(frame.topLeft(), frame.topRight());
-    field.setColorAt(0, base.lighter(115));
-    field.setColorAt(1, base.darker(118));
+    QLinearGradient field(from, to);
+    field.setColorAt(0, base.lighter(114));
+    field.setColorAt(1, base.darker(122));
     p.fillRect(frame, field);
+}
+
+// A field of the family colour, deepening to the right, with the family's motif as a large,
+// faint watermark kept away from the middle, where the title goes.
+void drawBanner(QPainter& p, const FamilyEntry& family)
+{
+    const QRectF frame{QPointF(), QSizeF(kBannerSize)};
+    fillFamilyField(p, family, frame, frame.topLeft(), frame.topRight());
     QRadialGradient glow(QPointF(300, 20), 420);
     glow.setColorAt(0, QColor(255, 255, 255, 60));
     glow.setColorAt(1, QColor(255, 255, 255, 0));
@@ -35,12 +41,8 @@ void drawBanner(QPainter& p, const FamilyEntry& family)
 
 void drawButton(QPainter& p, const FamilyEntry& family)
 {
-    const QColor base = darkenedForWhiteText(family.color());
     const QRectF frame{QPointF(), QSizeF(kButtonSize)};
-    QLinearGradient field(frame.topLeft(), frame.bottomLeft());
-    field.setColorAt(0, base.lighter(112));
-    field.setColorAt(1, base.darker(125));
-    p.fillRect(frame, field);
+    fillFamilyField(p, family, frame, frame.topLeft(), frame.bottomLeft());
     drawScentMotif(p, motifForFamily(family.key), QRectF(28, 196, 200, 200), QColor(255, 255, 255, 52));
     p.setPen(QPen(QColor(255, 255, 255, 110), 1));
     p.setBrush(Qt::NoBrush);
