@@ -14,6 +14,8 @@
 #include "screens/OlvyStoryboard.h"
 #include "screens/ScreenStyle.h"
 
+#include <QThreadPool>
+
 namespace olvy {
 
 namespace {
@@ -55,15 +57,21 @@ QString OlvySearchViewController::placeholderKeyForSearchType(qint32 type)
     return {};
 }
 
-QString OlvySearchViewController::rowText(const Result& result)
+int OlvySearchViewController::resultCount() const
+{
+    return std::visit([](const auto& list) { return int(list.size()); }, results);
+}
+
+QString OlvySearchViewController::rowText(int row) const
 {
     struct {
-        QString operator()(const Fragrance& fragrance) const { return fragrance.name.value_or(QString()); }
-        QString operator()(const Brand& brand) const { return brand.brandName.value_or(QString()); }
-        QString operator()(const BrandConsolidated& brand) const { return brand.name.value_or(QString()); }
-        QString operator()(const NoteConsolidated& note) const { return note.name.value_or(QString()); }
-    } text;
-    return std::visit(text, result);
+        int row;
+        QString operator()(const QList<Fragrance>& list) const { return list.value(row).name.value_or(QString()); }
+        QString operator()(const QList<Brand>& list) const { return list.value(row).brandName.value_or(QString()); }
+        QString operator()(const QList<BrandConsolidated>& list) const { return list.value(row).name.value_or(QString()); }
+        QString operator()(const QList<NoteConsolidated>& list) const { return list.value(row).name.value_or(QString()); }
+    } text{row};
+    return std::visit(text, results);
 }
 
 void OlvySearchViewController::loadView()
@@ -122,23 +130,27 @@ void OlvySearchViewController::runSearch()
 {
     const QString term = searchTextField->text();
     const QString language = LanguageUtil::userLanguage();
-    results.clear();
+    Results found;
     switch (searchType) {
     case kMatchMyFavourite:
-        for (Fragrance& fragrance : fragranceManager->findFragrancesForSearchTerm(term, language))
-            results.append(std::move(fragrance));
+        found = fragranceManager->findFragrancesForSearchTerm(term, language);
         break;
     case kBrand:
-        std::visit([this](auto&& brands) {
-            for (auto& brand : brands)
-                results.append(std::move(brand));
-        }, brandManager->findBrandsForSearchTerm(term, language, consolidated));
+        std::visit([&found](auto&& brands) { found = std::move(brands); },
+            brandManager->findBrandsForSearchTerm(term, language, consolidated));
         break;
     case kScent:
-        for (NoteConsolidated& note : noteConsolidatedManager->findNotesConsolidatedForSearchTerm(term, language))
-            results.append(std::move(note));
+        found = noteConsolidatedManager->findNotesConsolidatedForSearchTerm(term, language);
         break;
+    default:
+        return;
     }
+    std::swap(results, found);
+    // A short term can match a large part of the catalogue: the previous matches are freed off
+    // the main thread, so the new rows show without waiting for that (the records share nothing
+    // but their reference-counted texts).
+    if (std::visit([](const auto& list) { return list.size() > 1000; }, found))
+        QThreadPool::globalInstance()->start([old = std::move(found)]() mutable { old = Results(); });
 }
 
 void OlvySearchViewController::searchTextUpdated()
@@ -173,31 +185,31 @@ void OlvySearchViewController::keyboardDidChangeFrame(const KeyboardFrameChange&
 
 int OlvySearchViewController::numberOfRowsInSection(TableView*, int)
 {
-    return int(results.size());
+    return resultCount();
 }
 
 TableViewCell* OlvySearchViewController::cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
 {
     TableViewCell* cell = tableView->dequeueReusableCellWithIdentifier(kResultCell);
     if (auto* row = qobject_cast<OlvySearchResultTableViewCell*>(cell))
-        row->resultLabel->setText(rowText(results.value(indexPath.row(), Fragrance())));
+        row->resultLabel->setText(rowText(indexPath.row()));
     cell->setBackgroundColor(Qt::transparent);
     return cell;
 }
 
 std::optional<IndexPath> OlvySearchViewController::willSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)
 {
-    if (indexPath.row() < 0 || indexPath.row() >= results.size())
+    const int row = indexPath.row();
+    if (row < 0 || row >= resultCount())
         return indexPath;
-    const Result& result = results.at(indexPath.row());
-    if (const auto* fragrance = std::get_if<Fragrance>(&result))
-        selectedFragrance = *fragrance;
-    else if (const auto* brand = std::get_if<Brand>(&result))
-        selectedBrand = *brand;
-    else if (const auto* group = std::get_if<BrandConsolidated>(&result))
-        selectedConsolidatedBrand = *group;
-    else if (const auto* note = std::get_if<NoteConsolidated>(&result))
-        selectedNote = *note;
+    if (const auto* fragrances = std::get_if<QList<Fragrance>>(&results))
+        selectedFragrance = fragrances->at(row);
+    else if (const auto* brands = std::get_if<QList<Brand>>(&results))
+        selectedBrand = brands->at(row);
+    else if (const auto* groups = std::get_if<QList<BrandConsolidated>>(&results))
+        selectedConsolidatedBrand = groups->at(row);
+    else if (const auto* notes = std::get_if<QList<NoteConsolidated>>(&results))
+        selectedNote = notes->at(row);
     return indexPath;
 }
 

@@ -36,14 +36,15 @@ class OlvySearchViewController : public OlvyBaseViewController, public TableView
     Q_OBJECT
 public:
     enum SearchType : qint32 { kMatchMyFavourite = 0, kBrand = 1, kScent = 2 };
-    using Result = std::variant<Fragrance, Brand, BrandConsolidated, NoteConsolidated>;
+    // The matches of the last search, as the query returned them (one list, never copied row by row).
+    using Results = std::variant<QList<Fragrance>, QList<Brand>, QList<BrandConsolidated>, QList<NoteConsolidated>>;
 
     OlvySearchViewController();
     ~OlvySearchViewController() override;
 
     qint32 searchType = kMatchMyFavourite;
     bool consolidated = false;
-    QList<Result> results;
+    Results results;
     std::optional<Fragrance> selectedFragrance;
     std::optional<Brand> selectedBrand;
     std::optional<BrandConsolidated> selectedConsolidatedBrand;
@@ -57,8 +58,9 @@ public:
 
     // The placeholder's localisation key for a search type (empty for an unknown type).
     static QString placeholderKeyForSearchType(qint32 type);
-    // The text a row shows for a result.
-    static QString rowText(const Result& result);
+    int resultCount() const;
+    // The text row `row` shows: a fragrance's name, a brand's or brand group's name, a scent's name.
+    QString rowText(int row) const;
     // How far a keyboard with final frame `keyboardFrame` (window points) covers `table`.
     static qreal keyboardOverlap(const QRectF& keyboardFrame, const QRectF& windowFrame, const View* table);
 

@@ -39,8 +39,8 @@ public:
 QStringList rowTexts(OlvySearchViewController* search)
 {
     QStringList texts;
-    for (const auto& result : search->results)
-        texts.append(OlvySearchViewController::rowText(result));
+    for (int row = 0; row < search->resultCount(); ++row)
+        texts.append(search->rowText(row));
     return texts;
 }
 
