@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include "SubCommand.h"
 
 #include <vector>
 
@@ -9,13 +9,7 @@ namespace olvy::catalog {
 // One sub-command of olvy-catalog. Each command lives in its own source file and registers
 // itself there with a static CommandRegistration, so adding a command touches no other file
 // than the executable's source list.
-struct Command {
-    const char* name;
-    const char* usage;    // the arguments, as shown in the usage text
-    const char* summary;  // one line
-    // Runs with the arguments after the command name; returns the exit status.
-    int (*run)(const QStringList& arguments);
-};
+using Command = tools::SubCommand;
 
 class CommandRegistration {
 public:
@@ -26,8 +20,8 @@ public:
 std::vector<Command> registeredCommands();
 
 // Exit statuses shared by every command.
-inline constexpr int kExitOk = 0;
+using tools::kExitOk;
 inline constexpr int kExitProblems = 1;  // the input was read and found wanting
-inline constexpr int kExitUsage = 2;     // the command line itself was wrong
+using tools::kExitUsage;
 
 } // namespace olvy::catalog
