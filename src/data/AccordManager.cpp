@@ -38,10 +38,7 @@ AccordFragranceLink createLink(sqlite3_stmt* row)
     link.fragranceId = columnInteger(row, 0);
     link.accordId = columnInteger(row, 1);
     link.accordTypeId = columnInteger(row, 2);
-    link.dominant = columnFlag(row, 3);
-    link.impressions = columnFlag(row, 4);
-    link.lastModifiedOn = columnDate(row, 5);
-    link.noteConsolidatedId = columnInteger(row, 6);
+    readLinkDetails(link, row, 3);
     return link;
 }
 } // namespace
@@ -97,20 +94,12 @@ std::optional<AccordFragranceLink> AccordFragranceLinkManager::find(qint64 fragr
         linkSlot,
         "select dominant, impressions, last_modified, note_consolidated_id from accord_fragrance_link where fragrance_id = ? "
         "and accord_id = ? and accord_type_id = ?",
-        [&](StatementRun& run) {
-            run.bind(1, fragranceId);
-            run.bind(2, accordId);
-            run.bind(3, accordTypeId);
-        },
-        [&](sqlite3_stmt* row) {
+        bindIdentifiers(fragranceId, accordId, accordTypeId), [&](sqlite3_stmt* row) {
             AccordFragranceLink link;
             link.fragranceId = fragranceId;
             link.accordId = accordId;
             link.accordTypeId = accordTypeId;
-            link.dominant = columnFlag(row, 0);
-            link.impressions = columnFlag(row, 1);
-            link.lastModifiedOn = columnDate(row, 2);
-            link.noteConsolidatedId = columnInteger(row, 3);
+            readLinkDetails(link, row, 0);
             return link;
         });
 }

@@ -23,4 +23,15 @@ OptionalDate columnDate(sqlite3_stmt* statement, int position);
 OptionalText textForLanguage(const QString& language, const OptionalText& english, const OptionalText& french,
                              const OptionalText& dutch);
 
+// dominant, impressions, last_modified, note_consolidated_id from `position` on: the columns the
+// accord and pyramid link tables share.
+template <class Link>
+void readLinkDetails(Link& link, sqlite3_stmt* row, int position)
+{
+    link.dominant = columnFlag(row, position);
+    link.impressions = columnFlag(row, position + 1);
+    link.lastModifiedOn = columnDate(row, position + 2);
+    link.noteConsolidatedId = columnInteger(row, position + 3);
+}
+
 } // namespace olvy

@@ -23,6 +23,16 @@ inline auto bindText(QString text)
     return [text = std::move(text)](StatementRun& run) { run.bind(1, text); };
 }
 
+// Binds identifiers as parameters 1, 2, ... in the order given.
+template <class... Identifiers>
+auto bindIdentifiers(Identifiers... identifiers)
+{
+    return [=](StatementRun& run) {
+        int position = 0;
+        (run.bind(++position, qint64(identifiers)), ...);
+    };
+}
+
 // The LIKE pattern that finds `term` anywhere: one "%" before and after it.
 inline QString containing(const QString& term)
 {

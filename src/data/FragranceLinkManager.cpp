@@ -5,164 +5,138 @@
 namespace olvy {
 
 namespace {
-StatementGroup bottleDesignerStatements;
-StatementSlot bottleDesignerPairSlot(bottleDesignerStatements);
-StatementSlot bottleDesignerByFragranceSlot(bottleDesignerStatements);
-StatementSlot byBottleDesignerSlot(bottleDesignerStatements);
-StatementSlot bottleDesignerDeleteSlot(bottleDesignerStatements);
+// The statements of one link table.
+struct LinkStatements {
+    StatementGroup group;
+    StatementSlot pair{group};
+    StatementSlot byFragrance{group};
+    StatementSlot byParty{group};
+    StatementSlot deleteAll{group};
+};
+LinkStatements bottleDesignerStatements;
+LinkStatements supplierStatements;
+LinkStatements perfumerStatements;
 
-StatementGroup supplierStatements;
-StatementSlot supplierPairSlot(supplierStatements);
-StatementSlot supplierByFragranceSlot(supplierStatements);
-StatementSlot bySupplierSlot(supplierStatements);
-StatementSlot supplierDeleteSlot(supplierStatements);
+// Each table links a fragrance to one party (a bottle designer, supplier or perfumer) at a time.
 
-StatementGroup perfumerStatements;
-StatementSlot perfumerPairSlot(perfumerStatements);
-StatementSlot perfumerForFragranceSlot(perfumerStatements);
-StatementSlot forPerfumerSlot(perfumerStatements);
-StatementSlot perfumerDeleteSlot(perfumerStatements);
-
-auto bindPair(qint64 first, qint64 second)
+// A whole row: the identifiers of columns 0 and 1 go to `first` and `second`, then last_modified.
+template <class Link>
+auto wholeRow(qint64 Link::*first, qint64 Link::*second)
 {
-    return [first, second](StatementRun& run) {
-        run.bind(1, first);
-        run.bind(2, second);
+    return [first, second](sqlite3_stmt* row) {
+        Link link;
+        link.*first = columnInteger(row, 0);
+        link.*second = columnInteger(row, 1);
+        link.lastModifiedOn = columnDate(row, 2);
+        return link;
     };
 }
 
-// fragrance_id, bottle_designer_id, last_modified
-BottleDesignerFragranceLink createBottleDesignerLink(sqlite3_stmt* row)
+// The pair lookup's row, last_modified alone: the identifiers are those asked for.
+template <class Link>
+auto pairRow(qint64 fragranceId, qint64 Link::*party, qint64 partyId)
 {
-    BottleDesignerFragranceLink link;
-    link.fragranceId = columnInteger(row, 0);
-    link.bottleDesignerId = columnInteger(row, 1);
-    link.lastModifiedOn = columnDate(row, 2);
-    return link;
+    return [=](sqlite3_stmt* row) {
+        Link link;
+        link.fragranceId = fragranceId;
+        link.*party = partyId;
+        link.lastModifiedOn = columnDate(row, 0);
+        return link;
+    };
 }
 
-// supplier_id, fragrance_id, last_modified
-SupplierFragranceLink createSupplierLink(sqlite3_stmt* row)
-{
-    SupplierFragranceLink link;
-    link.supplierId = columnInteger(row, 0);
-    link.fragranceId = columnInteger(row, 1);
-    link.lastModifiedOn = columnDate(row, 2);
-    return link;
-}
-
-// perfumer_id, fragrance_id, last_modified
-PerfumerFragranceLink createPerfumerLink(sqlite3_stmt* row)
-{
-    PerfumerFragranceLink link;
-    link.perfumerId = columnInteger(row, 0);
-    link.fragranceId = columnInteger(row, 1);
-    link.lastModifiedOn = columnDate(row, 2);
-    return link;
-}
+const auto bottleDesignerRow =
+    wholeRow(&BottleDesignerFragranceLink::fragranceId, &BottleDesignerFragranceLink::bottleDesignerId);
+const auto supplierRow = wholeRow(&SupplierFragranceLink::supplierId, &SupplierFragranceLink::fragranceId);
+const auto perfumerRow = wholeRow(&PerfumerFragranceLink::perfumerId, &PerfumerFragranceLink::fragranceId);
 } // namespace
 
 BottleDesignerFragranceLinkManager::BottleDesignerFragranceLinkManager()
-    : LinkManager(bottleDesignerStatements)
+    : LinkManager(bottleDesignerStatements.group)
 {
 }
 
 std::optional<BottleDesignerFragranceLink> BottleDesignerFragranceLinkManager::find(qint64 fragranceId, qint64 bottleDesignerId)
 {
-    return lookup(bottleDesignerPairSlot,
+    return lookup(bottleDesignerStatements.pair,
                   "select last_modified from bottle_designer_fragrance_link where fragrance_id = ? and bottle_designer_id = ?",
-                  bindPair(fragranceId, bottleDesignerId), [&](sqlite3_stmt* row) {
-                      BottleDesignerFragranceLink link;
-                      link.fragranceId = fragranceId;
-                      link.bottleDesignerId = bottleDesignerId;
-                      link.lastModifiedOn = columnDate(row, 0);
-                      return link;
-                  });
+                  bindIdentifiers(fragranceId, bottleDesignerId),
+                  pairRow(fragranceId, &BottleDesignerFragranceLink::bottleDesignerId, bottleDesignerId));
 }
 
 QList<BottleDesignerFragranceLink> BottleDesignerFragranceLinkManager::findByFragrance(const Fragrance& fragrance)
 {
-    return collect(bottleDesignerByFragranceSlot, "select * from bottle_designer_fragrance_link where fragrance_id = ?",
-                   bindIdentifier(fragrance.fragranceId), createBottleDesignerLink);
+    return collect(bottleDesignerStatements.byFragrance, "select * from bottle_designer_fragrance_link where fragrance_id = ?",
+                   bindIdentifier(fragrance.fragranceId), bottleDesignerRow);
 }
 
 QList<BottleDesignerFragranceLink> BottleDesignerFragranceLinkManager::findByBottleDesigner(const BottleDesigner& bottleDesigner)
 {
-    return collect(byBottleDesignerSlot, "select * from bottle_designer_fragrance_link where bottle_designer_id = ?",
-                   bindIdentifier(bottleDesigner.bottleDesignerId), createBottleDesignerLink);
+    return collect(bottleDesignerStatements.byParty, "select * from bottle_designer_fragrance_link where bottle_designer_id = ?",
+                   bindIdentifier(bottleDesigner.bottleDesignerId), bottleDesignerRow);
 }
 
 void BottleDesignerFragranceLinkManager::deleteAll()
 {
-    deleteRows(bottleDesignerDeleteSlot, "delete from bottle_designer_fragrance_link");
+    deleteRows(bottleDesignerStatements.deleteAll, "delete from bottle_designer_fragrance_link");
 }
 
 SupplierFragranceLinkManager::SupplierFragranceLinkManager()
-    : LinkManager(supplierStatements)
+    : LinkManager(supplierStatements.group)
 {
 }
 
 std::optional<SupplierFragranceLink> SupplierFragranceLinkManager::find(qint64 fragranceId, qint64 supplierId)
 {
-    return lookup(supplierPairSlot, "select last_modified from supplier_fragrance_link where fragrance_id = ? and supplier_id = ?",
-                  bindPair(fragranceId, supplierId), [&](sqlite3_stmt* row) {
-                      SupplierFragranceLink link;
-                      link.supplierId = supplierId;
-                      link.fragranceId = fragranceId;
-                      link.lastModifiedOn = columnDate(row, 0);
-                      return link;
-                  });
+    return lookup(supplierStatements.pair,
+                  "select last_modified from supplier_fragrance_link where fragrance_id = ? and supplier_id = ?",
+                  bindIdentifiers(fragranceId, supplierId), pairRow(fragranceId, &SupplierFragranceLink::supplierId, supplierId));
 }
 
 QList<SupplierFragranceLink> SupplierFragranceLinkManager::findByFragrance(const Fragrance& fragrance)
 {
-    return collect(supplierByFragranceSlot, "select * from supplier_fragrance_link where fragrance_id = ?",
-                   bindIdentifier(fragrance.fragranceId), createSupplierLink);
+    return collect(supplierStatements.byFragrance, "select * from supplier_fragrance_link where fragrance_id = ?",
+                   bindIdentifier(fragrance.fragranceId), supplierRow);
 }
 
 QList<SupplierFragranceLink> SupplierFragranceLinkManager::findBySupplier(const Supplier& supplier)
 {
-    return collect(bySupplierSlot, "select * from supplier_fragrance_link where supplier_id = ?",
-                   bindIdentifier(supplier.supplierId), createSupplierLink);
+    return collect(supplierStatements.byParty, "select * from supplier_fragrance_link where supplier_id = ?",
+                   bindIdentifier(supplier.supplierId), supplierRow);
 }
 
 void SupplierFragranceLinkManager::deleteAll()
 {
-    deleteRows(supplierDeleteSlot, "delete from supplier_fragrance_link");
+    deleteRows(supplierStatements.deleteAll, "delete from supplier_fragrance_link");
 }
 
 PerfumerFragranceLinkManager::PerfumerFragranceLinkManager()
-    : LinkManager(perfumerStatements)
+    : LinkManager(perfumerStatements.group)
 {
 }
 
 std::optional<PerfumerFragranceLink> PerfumerFragranceLinkManager::find(qint64 fragranceId, qint64 perfumerId)
 {
-    return lookup(perfumerPairSlot, "select last_modified from perfumer_fragrance_link where fragrance_id = ? and perfumer_id = ?",
-                  bindPair(fragranceId, perfumerId), [&](sqlite3_stmt* row) {
-                      PerfumerFragranceLink link;
-                      link.perfumerId = perfumerId;
-                      link.fragranceId = fragranceId;
-                      link.lastModifiedOn = columnDate(row, 0);
-                      return link;
-                  });
+    return lookup(perfumerStatements.pair,
+                  "select last_modified from perfumer_fragrance_link where fragrance_id = ? and perfumer_id = ?",
+                  bindIdentifiers(fragranceId, perfumerId), pairRow(fragranceId, &PerfumerFragranceLink::perfumerId, perfumerId));
 }
 
 QList<PerfumerFragranceLink> PerfumerFragranceLinkManager::findForFragrance(const Fragrance& fragrance)
 {
-    return collect(perfumerForFragranceSlot, "select * from perfumer_fragrance_link where fragrance_id = ?",
-                   bindIdentifier(fragrance.fragranceId), createPerfumerLink);
+    return collect(perfumerStatements.byFragrance, "select * from perfumer_fragrance_link where fragrance_id = ?",
+                   bindIdentifier(fragrance.fragranceId), perfumerRow);
 }
 
 QList<PerfumerFragranceLink> PerfumerFragranceLinkManager::findForPerfumer(const Perfumer& perfumer)
 {
-    return collect(forPerfumerSlot, "select * from perfumer_fragrance_link where perfumer_id = ?",
-                   bindIdentifier(perfumer.perfumerId), createPerfumerLink);
+    return collect(perfumerStatements.byParty, "select * from perfumer_fragrance_link where perfumer_id = ?",
+                   bindIdentifier(perfumer.perfumerId), perfumerRow);
 }
 
 void PerfumerFragranceLinkManager::deleteAll()
 {
-    deleteRows(perfumerDeleteSlot, "delete from perfumer_fragrance_link");
+    deleteRows(perfumerStatements.deleteAll, "delete from perfumer_fragrance_link");
 }
 
 } // namespace olvy

@@ -29,15 +29,6 @@ Pyramid createPyramid(sqlite3_stmt* row)
     pyramid.noteConsolidatedId = columnInteger(row, 3);
     return pyramid;
 }
-
-// dominant, impressions, last_modified, note_consolidated_id from `position` on.
-void readLinkDetails(PyramidFragranceLink& link, sqlite3_stmt* row, int position)
-{
-    link.dominant = columnFlag(row, position);
-    link.impressions = columnFlag(row, position + 1);
-    link.lastModifiedOn = columnDate(row, position + 2);
-    link.noteConsolidatedId = columnInteger(row, position + 3);
-}
 } // namespace
 
 PyramidManager::PyramidManager()

@@ -90,11 +90,7 @@ QList<Recommendation> RecommendationManager::findRecommendationsforFragrance(con
     return withoutDuplicates(collect(genderSlot,
                                      "select * from recommendation where parent_fragrance_id = (select parent_fragrance_id from "
                                      "recommendation where parent_fragrance_id = ?) and gender = ?",
-                                     [&](StatementRun& run) {
-                                         run.bind(1, fragrance.fragranceId);
-                                         run.bind(2, filterByGender);
-                                     },
-                                     fromRecommendationRow));
+                                     bindIdentifiers(fragrance.fragranceId, filterByGender), fromRecommendationRow));
 }
 
 // The three lookups below keep the duplicate rule. Their tables carry no suggested fragrance, so
