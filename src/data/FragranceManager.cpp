@@ -20,23 +20,21 @@ StatementSlot eposSlot(statements);
 
 StatementSlot indexedSearchSlot(statements);
 
-// The term search in the order of `language`, plainly and narrowed by the search index.
+// The term search ordered by the name column `order`, plainly and narrowed by the search index.
+#define OLVY_FRAGRANCE_SEARCH(order)                                                                                            \
+    TermSearch{&searchSlot, "select * from fragrance where eng_search like ?001 order by " order, &indexedSearchSlot,           \
+               "select * from fragrance where rowid in (select rowid from fragrance_search where fragrance_search match ?002) " \
+               "and eng_search like ?001 order by " order,                                                                      \
+               nullptr}
+
+// The term search in the order of `language`.
 TermSearch termSearch(const QString& language)
 {
     if (language == QLatin1String("fr"))
-        return {&searchSlot, "select * from fragrance where eng_search like ?001 order by fr_name", &indexedSearchSlot,
-                "select * from fragrance where rowid in (select rowid from fragrance_search where fragrance_search match ?002) "
-                "and eng_search like ?001 order by fr_name",
-                nullptr};
+        return OLVY_FRAGRANCE_SEARCH("fr_name");
     if (language == QLatin1String("nl"))
-        return {&searchSlot, "select * from fragrance where eng_search like ?001 order by nl_name", &indexedSearchSlot,
-                "select * from fragrance where rowid in (select rowid from fragrance_search where fragrance_search match ?002) "
-                "and eng_search like ?001 order by nl_name",
-                nullptr};
-    return {&searchSlot, "select * from fragrance where eng_search like ?001 order by name", &indexedSearchSlot,
-            "select * from fragrance where rowid in (select rowid from fragrance_search where fragrance_search match ?002) "
-            "and eng_search like ?001 order by name",
-            nullptr};
+        return OLVY_FRAGRANCE_SEARCH("nl_name");
+    return OLVY_FRAGRANCE_SEARCH("name");
 }
 } // namespace
 

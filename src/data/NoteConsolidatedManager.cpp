@@ -7,7 +7,6 @@
 
 #include <QMap>
 
-
 namespace olvy {
 
 namespace {
@@ -19,26 +18,24 @@ StatementSlot forFragranceSlot(statements);
 
 StatementSlot indexedSearchSlot(statements);
 
-// The search on the names of `language`, plainly and narrowed by the search index.
+// The search on the name column `column`, plainly and narrowed by that column of the search index.
+#define OLVY_NOTE_SEARCH(column)                                                                                              \
+    TermSearch{&searchSlot,                                                                                                   \
+               "select id, name, fr_name, nl_name from note_consolidated where upper(" column ") like ?001 order by " column, \
+               &indexedSearchSlot,                                                                                            \
+               "select id, name, fr_name, nl_name from note_consolidated where rowid in (select rowid from "                  \
+               "note_consolidated_search where note_consolidated_search match ?002) and upper(" column ") like ?001 "         \
+               "order by " column,                                                                                            \
+               column}
+
+// The search on the names of `language`.
 TermSearch termSearch(const QString& language)
 {
     if (language == QLatin1String("fr"))
-        return {&searchSlot, "select id, name, fr_name, nl_name from note_consolidated where upper(fr_name) like ?001 order by fr_name",
-                &indexedSearchSlot,
-                "select id, name, fr_name, nl_name from note_consolidated where rowid in (select rowid from "
-                "note_consolidated_search where note_consolidated_search match ?002) and upper(fr_name) like ?001 order by fr_name",
-                "fr_name"};
+        return OLVY_NOTE_SEARCH("fr_name");
     if (language == QLatin1String("nl"))
-        return {&searchSlot, "select id, name, fr_name, nl_name from note_consolidated where upper(nl_name) like ?001 order by nl_name",
-                &indexedSearchSlot,
-                "select id, name, fr_name, nl_name from note_consolidated where rowid in (select rowid from "
-                "note_consolidated_search where note_consolidated_search match ?002) and upper(nl_name) like ?001 order by nl_name",
-                "nl_name"};
-    return {&searchSlot, "select id, name, fr_name, nl_name from note_consolidated where upper(name) like ?001 order by name",
-            &indexedSearchSlot,
-            "select id, name, fr_name, nl_name from note_consolidated where rowid in (select rowid from "
-            "note_consolidated_search where note_consolidated_search match ?002) and upper(name) like ?001 order by name",
-            "name"};
+        return OLVY_NOTE_SEARCH("nl_name");
+    return OLVY_NOTE_SEARCH("name");
 }
 
 // id, name, fr_name, nl_name
