@@ -1,0 +1,106 @@
+#pragma once
+
+#include "../ui/UiTestSupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Needs OLVY_FINDER_BINARY and OLVY_SCREENSHOT_DIR defined by the test program.
+namespace olvy {
+
+// The real olvy-finder on the built bundle and its sample catalogue, in a home of its own,
+// driven over its automation socket as a customer would use it.
+class FinderAutomationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::application();
+        ASSERT_TRUE(home.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("OLVY_HOME"), home.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QString socketPath = home.filePath(QStringLiteral("automation.sock"));
+        app.setProcessEnvironment(environment);
+        app.start(QStringLiteral(OLVY_FINDER_BINARY), {QStringLiteral("--automation"), socketPath});
+        ASSERT_TRUE(app.waitForStarted(5000));
+        for (int attempt = 0; attempt < 200 && socket.state() != QLocalSocket::ConnectedState; ++attempt) {
+            socket.connectToServer(socketPath);
+            if (!socket.waitForConnected(50))
+                QTest::qWait(50);
+        }
+        ASSERT_EQ(socket.state(), QLocalSocket::ConnectedState) << app.readAllStandardError().toStdString();
+    }
+    void TearDown() override
+    {
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished(3000);
+        }
+    }
+
+    QJsonObject send(const QString& command)
+    {
+        socket.write(command.toUtf8() + '\n');
+        socket.flush();
+        while (!socket.canReadLine()) {
+            if (!socket.waitForReadyRead(15000))
+                return {};
+        }
+        return QJsonDocument::fromJson(socket.readLine()).object();
+    }
+    bool ok(const QString& command) { return send(command).value(QStringLiteral("ok")).toBool(); }
+
+    // Every shown node of the tree for which `match` holds, depth first.
+    static void collect(const QJsonObject& node, const std::function<bool(const QJsonObject&)>& match, QList<QJsonObject>& found)
+    {
+        if (node.value(QStringLiteral("hidden")).toBool())
+            return;
+        if (match(node))
+            found.append(node);
+        for (const QJsonValue& child : node.value(QStringLiteral("children")).toArray())
+            collect(child.toObject(), match, found);
+    }
+    QList<QJsonObject> nodes(const std::function<bool(const QJsonObject&)>& match)
+    {
+        QList<QJsonObject> found;
+        collect(send(QStringLiteral("tree")).value(QStringLiteral("tree")).toObject(), match, found);
+        return found;
+    }
+    static std::function<bool(const QJsonObject&)> has(const char* key, const QString& value)
+    {
+        return [key, value](const QJsonObject& node) { return node.value(QLatin1String(key)).toVariant().toString() == value; };
+    }
+    // Taps the middle of the first node that matches and waits until the screen is still.
+    bool tap(const std::function<bool(const QJsonObject&)>& match)
+    {
+        const QList<QJsonObject> found = nodes(match);
+        if (found.isEmpty())
+            return false;
+        const QJsonArray f = found.first().value(QStringLiteral("frame")).toArray();
+        return ok(QStringLiteral("tap %1 %2").arg(f[0].toDouble() + f[2].toDouble() / 2).arg(f[1].toDouble() + f[3].toDouble() / 2))
+            && ok(QStringLiteral("idle"));
+    }
+    void screenshot(const QString& name)
+    {
+        const QString path = QDir(QStringLiteral(OLVY_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png"));
+        QDir().mkpath(QStringLiteral(OLVY_SCREENSHOT_DIR));
+        ASSERT_TRUE(ok(QStringLiteral("screenshot ") + path));
+        EXPECT_EQ(QImage(path).size(), QSize(1024, 768));
+    }
+
+    QTemporaryDir home;
+    QProcess app;
+    QLocalSocket socket;
+};
+
+} // namespace olvy

@@ -1,0 +1,187 @@
+#include "../screens/ScreensFixture.h"
+
+#include "wheel/FamilyTable.h"
+#include "wheel/OlvyFamilyDetailsCollectionViewCell.h"
+#include "wheel/OlvyWheelViewController.h"
+#include "wheel/WheelScrollView.h"
+#include "wheel/WheelScrollViewManager.h"
+
+#include "platform/foundation/SystemLog.h"
+#include "platform/ui/Label.h"
+#include "screens/OlvyFragrancesResultsViewController.h"
+
+#include <sqlite3.h>
+
+namespace olvy::test {
+namespace {
+
+// Beside the shared fixture: four stocked water fragrances (and one not stocked), two green
+// ones, one soft oriental one, none of citrus.
+const char* kFamilies = R"sql(
+insert into family (id, name, family_group, sort_order, fr_name, nl_name) values
+  (0, 'Water', 'Fresh', 0, 'Aquatique', 'Water'), (10, 'Green', 'Fresh', 1, 'Vert', 'Groen'),
+  (4, 'Soft Oriental', 'Oriental', 6, 'Oriental doux', 'Zacht oosters'), (9, 'Citrus', 'Fresh', 13, 'Hespéridé', 'Citrus');
+insert into fragrance (id, name, brand_id, gender_id, family_id, eng_search, stocked, fr_name) values
+  (20, 'Wave', 1, 1, 0, 'WAVE', 1, 'Vague'), (21, 'Aqua Lumen', 2, 2, 0, 'AQUA LUMEN', 1, 'Aqua lumen'),
+  (22, 'Sea Salt', 3, 0, 0, 'SEA SALT', 1, 'Sel marin'), (23, 'Driftwood Mist', 1, 2, 0, 'DRIFTWOOD MIST', 1, 'Brume'),
+  (24, 'Tide Pool', 1, 1, 0, 'TIDE POOL', 0, 'Flaque'), (25, 'Fig Leaf', 3, 1, 10, 'FIG LEAF', 1, 'Feuille de figuier');
+)sql";
+
+class WheelScreenTest : public ScreensTest {
+protected:
+    WheelScreenTest()
+    {
+        sqlite3* db = nullptr;
+        const QByteArray path = QDir(home.bundlePath()).filePath(QStringLiteral("perfume_database.sqlite")).toUtf8();
+        EXPECT_EQ(sqlite3_open(path.constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, kFamilies, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        registerWheelScene();
+    }
+
+    OlvyWheelViewController* openWheel() { return push<OlvyWheelViewController>(scenes::kWheel); }
+
+    static QStringList names(const QList<Fragrance>& fragrances)
+    {
+        QStringList list;
+        for (const Fragrance& fragrance : fragrances)
+            list << fragrance.name.value_or(QString());
+        return list;
+    }
+    OlvyFamilyDetailsCollectionViewCell* familyCard(OlvyWheelViewController* screen)
+    {
+        window->layoutIfNeeded();
+        return qobject_cast<OlvyFamilyDetailsCollectionViewCell*>(
+            screen->fragrancesCollectionView->cellForItemAtIndexPath(IndexPath{0, 0}));
+    }
+};
+
+TEST_F(WheelScreenTest, TheFirstAppearanceShowsSoftOrientalInItsColour)
+{
+    SystemLog::Capture log;
+    OlvyWheelViewController* screen = openWheel();
+    EXPECT_EQ(screen->screenName(), QStringLiteral("Wheel"));
+    EXPECT_EQ(screen->currentFamily.familyId, 4);
+    EXPECT_EQ(names(screen->fragrances), QStringList{QStringLiteral("Amber Road")});
+    EXPECT_EQ(screen->fragrancesCollectionView->numberOfItemsInSection(0), 2);
+    OlvyFamilyDetailsCollectionViewCell* card = familyCard(screen);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->titleLabel->text(), QStringLiteral("SOFT ORIENTAL"));
+    EXPECT_EQ(card->titleLabel->textColor(), QColor(0xc9, 0x2d, 0x92));
+    EXPECT_EQ(card->descriptionLabel->text().left(20), QStringLiteral("Warm incense and amb"));
+    EXPECT_EQ(screen->fragrancesCollectionView->cellForItemAtIndexPath(IndexPath{0, 1})->frame().size(), QSizeF(256, 350));
+    EXPECT_TRUE(log.contains(QStringLiteral("1 -- Amber Road")));
+    EXPECT_EQ(screen->fragranceWheelImageView->segment(), 0);
+}
+
+TEST_F(WheelScreenTest, EachSegmentBringsItsFamilyAndTheSameSegmentKeepsTheCards)
+{
+    OlvyWheelViewController* screen = openWheel();
+    screen->itemSelected(8);
+    EXPECT_EQ(screen->familyTitle, QStringLiteral("Water"));
+    EXPECT_FALSE(screen->headerImage.isNull());
+    EXPECT_EQ(screen->headerImage.name(), QStringLiteral("header_water"));
+    const QStringList water = names(screen->fragrances);
+    ASSERT_EQ(water.size(), 3);  // three of four
+    for (const QString& name : water)
+        EXPECT_TRUE(QStringList({"Wave", "Aqua Lumen", "Sea Salt", "Driftwood Mist"}).contains(name)) << name.toStdString();
+    EXPECT_EQ(QSet<QString>(water.begin(), water.end()).size(), 3);
+
+    // The same family again changes nothing, not even the random choice.
+    EXPECT_FALSE(screen->resultsForSegment(8).has_value());
+    screen->itemSelected(8);
+    EXPECT_EQ(names(screen->fragrances), water);
+
+    screen->itemSelected(9);  // green: both of its two
+    QStringList green = names(screen->fragrances);
+    green.sort();
+    EXPECT_EQ(green, (QStringList{QStringLiteral("Blood Orange Tango"), QStringLiteral("Fig Leaf")}));
+
+    screen->itemSelected(7);  // citrus: the family card alone
+    EXPECT_TRUE(screen->fragrances.isEmpty());
+    EXPECT_EQ(screen->fragrancesCollectionView->numberOfItemsInSection(0), 1);
+    EXPECT_EQ(familyCard(screen)->titleLabel->text(), QStringLiteral("CITRUS"));
+}
+
+TEST_F(WheelScreenTest, TheFamilyCardOpensTheWholeFamilyInQueryOrder)
+{
+    OlvyWheelViewController* screen = openWheel();
+    screen->itemSelected(8);
+    NavigationController* navigation = screen->navigationController();
+    screen->didSelectItemAtIndexPath(screen->fragrancesCollectionView, IndexPath{0, 0});
+    settle();
+    auto* list = qobject_cast<OlvyFragrancesResultsViewController*>(navigation->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(names(list->fragrances),
+        (QStringList{QStringLiteral("Aqua Lumen"), QStringLiteral("Driftwood Mist"), QStringLiteral("Sea Salt"), QStringLiteral("Wave")}));
+    EXPECT_EQ(list->title(), QStringLiteral("Water fragrances"));
+    EXPECT_EQ(list->headerTitle, QStringLiteral("Water"));
+    EXPECT_EQ(list->headerImage.name(), QStringLiteral("header_water"));
+
+    // Back on the wheel, the family and its three cards are as they were.
+    const QStringList shown = names(screen->fragrances);
+    navigation->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(names(screen->fragrances), shown);
+    EXPECT_EQ(screen->currentFamily.familyId, 0);
+}
+
+TEST_F(WheelScreenTest, AFragranceCardIsTheFragranceHandedToTheDetails)
+{
+    OlvyWheelViewController* screen = openWheel();
+    screen->itemSelected(8);
+    screen->didSelectItemAtIndexPath(screen->fragrancesCollectionView, IndexPath{0, 2});
+    ASSERT_TRUE(screen->currentFragrance.has_value());
+    EXPECT_EQ(screen->currentFragrance->name, screen->fragrances.at(1).name);
+}
+
+// Every frame of a drag is drawn, and no step of it asks for a layout pass: the rotation
+// touches transforms only.
+TEST_F(WheelScreenTest, ADragRendersEveryFrameWithoutALayoutPass)
+{
+    OlvyWheelViewController* screen = openWheel();
+    WheelScrollViewManager* wheel = screen->fragranceWheelImageView;
+    const auto anyViewNeedsLayout = [](View* root) {
+        std::function<bool(View*)> walk = [&](View* view) {
+            if (view->needsLayout())
+                return true;
+            for (View* subview : view->subviews()) {
+                if (walk(subview))
+                    return true;
+            }
+            return false;
+        };
+        return walk(root);
+    };
+    // The finger straight down the visible rim, as the automation's drag moves it.
+    const QPointF from(25, 175), to(25, 657);
+    constexpr int kFrames = 60;
+    window->dispatchTouch(Touch::Phase::Began, from);
+    const QImage first = window->renderCanvas(1);
+    int framesWithLayout = 0;
+    int recycled = 0;
+    qint64 index = wheel->itemChangeIndex();
+    QImage previous = first;
+    for (int frame = 1; frame <= kFrames; ++frame) {
+        window->dispatchTouch(Touch::Phase::Moved, from + (to - from) * (frame / double(kFrames)));
+        if (anyViewNeedsLayout(window->rootView()))
+            ++framesWithLayout;
+        if (wheel->itemChangeIndex() != index) {
+            ++recycled;
+            index = wheel->itemChangeIndex();
+        }
+        const QImage shown = window->renderCanvas(1);
+        EXPECT_NE(shown, previous) << "frame " << frame;
+        previous = shown;
+    }
+    EXPECT_EQ(framesWithLayout, 0);
+    EXPECT_GT(recycled, 5);
+    window->dispatchTouch(Touch::Phase::Ended, to);
+    settle();
+    EXPECT_EQ(wheel->segment(), 8);
+    EXPECT_EQ(screen->familyTitle, QStringLiteral("Water"));
+}
+
+} // namespace
+} // namespace olvy::test
