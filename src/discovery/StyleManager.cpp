@@ -13,13 +13,15 @@ StatementSlot allSlot(statements);
 StatementSlot forFragranceSlot(statements);
 StatementSlot styleSlot(statements);
 
-// id, name, fr_name, nl_name
-FragranceStyle createStyle(sqlite3_stmt* row)
+// id, name, fr_name, nl_name, named in the current user language
+auto styleInUserLanguage()
 {
-    FragranceStyle style;
-    style.styleId = columnInteger(row, 0);
-    style.name = textForLanguage(currentUserLanguage(), columnText(row, 1), columnText(row, 2), columnText(row, 3));
-    return style;
+    return [language = currentUserLanguage()](sqlite3_stmt* row) {
+        FragranceStyle style;
+        style.styleId = columnInteger(row, 0);
+        style.name = textForLanguage(language, columnText(row, 1), columnText(row, 2), columnText(row, 3));
+        return style;
+    };
 }
 
 // The picture names' common part, by style identifier 1 to 8.
@@ -41,7 +43,7 @@ StyleManager::StyleManager()
 
 QList<FragranceStyle> StyleManager::findAllStyles()
 {
-    return collect(allSlot, "select * from style", noParameters, createStyle);
+    return collect(allSlot, "select * from style", noParameters, styleInUserLanguage());
 }
 
 std::optional<FragranceStyle> StyleManager::styleForFragrance(const Fragrance& fragrance)
@@ -49,7 +51,7 @@ std::optional<FragranceStyle> StyleManager::styleForFragrance(const Fragrance& f
     return lookup(forFragranceSlot,
                   "select s.id, s.name, s.fr_name, s.nl_name from style_recommendation sr, style s where sr.fragrance_id = ? "
                   "and sr.style_id = s.id",
-                  bindIdentifier(fragrance.fragranceId), createStyle);
+                  bindIdentifier(fragrance.fragranceId), styleInUserLanguage());
 }
 
 std::optional<FragranceStyle> StyleManager::findStyle(qint64 styleId)
