@@ -39,15 +39,10 @@ bool columnFlag(sqlite3_stmt* statement, int position)
     return sqlite3_column_int(statement, position) != 0;
 }
 
-double columnDouble(sqlite3_stmt* statement, int position)
-{
-    return sqlite3_column_double(statement, position);
-}
-
 OptionalDate columnDate(sqlite3_stmt* statement, int position)
 {
     const double seconds = sqlite3_column_double(statement, position);
-    // A time spec, not a QTimeZone: building a zone object for every row costs more than the row.
+    // Qt::UTC, not a QTimeZone: building a zone object for every row costs more than the row.
     return QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000.0), Qt::UTC);
 }
 

@@ -15,7 +15,6 @@ OptionalText columnText(sqlite3_stmt* statement, int position);
 // Integers and identifiers are read as 32-bit values and widened; NULL reads as 0.
 qint64 columnInteger(sqlite3_stmt* statement, int position);
 bool columnFlag(sqlite3_stmt* statement, int position);
-double columnDouble(sqlite3_stmt* statement, int position);
 // Seconds since 1970-01-01 00:00 UTC as a real number.
 OptionalDate columnDate(sqlite3_stmt* statement, int position);
 

@@ -3,7 +3,6 @@
 #include "data/FragranceManager.h"
 #include "data/UserLanguage.h"
 
-
 namespace olvy {
 
 namespace {
@@ -18,7 +17,6 @@ ExploreManager::ExploreManager()
 
 QList<Fragrance> ExploreManager::findFragrancesUsingQuery(const QString& query, const QString&)
 {
-    std::lock_guard lock(m_lock);
     const QString language = currentUserLanguage();
     const QByteArray sql = query.toUtf8();
     QList<Fragrance> fragrances = collectOnce(sql.constData(), noParameters,

@@ -5,8 +5,6 @@
 
 #include <QList>
 
-#include <mutex>
-
 namespace olvy {
 
 // Runs the configured explore statements: each a whole query returning fragrance rows.
@@ -17,9 +15,6 @@ public:
     // The stocked fragrances `query` returns, built in the current user language (`language` is
     // not consulted), sorted by name without regard to case. The statement lives for this call.
     QList<Fragrance> findFragrancesUsingQuery(const QString& query, const QString& language);
-
-private:
-    std::mutex m_lock;
 };
 
 } // namespace olvy

@@ -271,11 +271,6 @@ void CrashJournal::uninstall()
         ::close(fd);
 }
 
-bool CrashJournal::isInstalled()
-{
-    return g_installed;
-}
-
 void CrashJournal::setTrackingId(const QString& trackingId)
 {
     g_trackingId.set(trackingId);

@@ -31,7 +31,6 @@ public:
     static bool install(const QString& directory);
     // Restores the previous handlers and closes the journal.
     static void uninstall();
-    static bool isInstalled();
 
     // What the next report names as the tracker and the screen on show ("where").
     static void setTrackingId(const QString& trackingId);
