@@ -1,11 +1,12 @@
 #include "Transfer.h"
 
+#include "platform/foundation/MainThread.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QThread>
 
 namespace olvy {
 
@@ -15,12 +16,8 @@ namespace {
 // never holds a queue forever.
 constexpr int kInactivityTimeoutMs = 60000;
 
-bool onMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-void runOnMainThread(std::function<void()> work)
+// Unlike runOnMainThread(), later even when called there: start() always returns first.
+void queueOnMainThread(std::function<void()> work)
 {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
@@ -58,7 +55,7 @@ Transfer::~Transfer()
 {
     // Dropped without a cancel while in flight: the reply belongs to the main thread, end it there.
     if (QPointer<QNetworkReply> reply = m_reply) {
-        runOnMainThread([reply] {
+        queueOnMainThread([reply] {
             if (reply) {
                 reply->disconnect();
                 reply->abort();
@@ -70,16 +67,16 @@ Transfer::~Transfer()
 
 void Transfer::start()
 {
-    runOnMainThread([self = shared_from_this()] { self->begin(); });
+    queueOnMainThread([self = shared_from_this()] { self->begin(); });
 }
 
 void Transfer::cancel()
 {
     m_cancelled = true;
-    if (onMainThread())
+    if (isMainThread())
         release();
     else
-        runOnMainThread([self = shared_from_this()] { self->release(); });
+        queueOnMainThread([self = shared_from_this()] { self->release(); });
 }
 
 void Transfer::begin()
