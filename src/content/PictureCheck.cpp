@@ -1,5 +1,6 @@
 #include "PictureCheck.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 

@@ -32,8 +32,8 @@ public:
     std::optional<AccordFragranceLink> find(qint64 fragranceId, qint64 accordId, qint64 accordTypeId);
     QList<AccordFragranceLink> findForFragrance(const Fragrance& fragrance);
     QList<AccordFragranceLink> findForAccord(const Accord& accord);
-    // Compares the type's identifier with the links' accord identifier, as the catalogue's
-    // tooling has always done; nothing in the app calls it.
+    // Compares the type's identifier with the links' accord identifier, not their type
+    // identifier; nothing in the app calls it.
     QList<AccordFragranceLink> findAccordType(const AccordType& accordType);
     void deleteAll() override;
 };

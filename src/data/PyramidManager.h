@@ -32,8 +32,8 @@ public:
 
     QList<PyramidFragranceLink> findForFragrance(const Fragrance& fragrance);
     QList<PyramidFragranceLink> findForPyramid(const Pyramid& pyramid);
-    // Compares the level's identifier with the links' pyramid identifier, as the catalogue's
-    // tooling has always done; nothing in the app calls it.
+    // Compares the level's identifier with the links' pyramid identifier, not their level
+    // identifier; nothing in the app calls it.
     QList<PyramidFragranceLink> findForPyramidType(const PyramidType& pyramidType);
     void deleteAll() override;
 };
