@@ -99,8 +99,12 @@ float WheelScrollViewManager::fingerAngle(const Touch& touch) const
 void WheelScrollViewManager::recordItemTransforms()
 {
     m_initialTransformArray.clear();
-    for (const ImageView* item : m_wheelScrollView->itemsImageViewArray())
+    m_recordedTransformsEqual = true;
+    for (const ImageView* item : m_wheelScrollView->itemsImageViewArray()) {
+        if (!m_initialTransformArray.isEmpty() && item->transform() != m_initialTransformArray.first())
+            m_recordedTransformsEqual = false;
         m_initialTransformArray.append(item->transform());
+    }
 }
 
 void WheelScrollViewManager::recycleTransforms(qint64 diff)
@@ -121,9 +125,13 @@ void WheelScrollViewManager::rotateWheelWithAngleDiff(float x)
     const double cosine = std::cos(double(x));
     const double sine = std::sin(double(x));
     m_wheelScrollView->setTransform(rotated(m_initialTransform, cosine, -sine));
+    // The items' recorded transforms are nearly always one and the same (all turned alike):
+    // then the product is computed once.
     const QList<ImageView*>& items = m_wheelScrollView->itemsImageViewArray();
+    const QTransform common = m_recordedTransformsEqual && !items.isEmpty()
+        ? rotated(m_initialTransformArray.first(), cosine, sine) : QTransform();
     for (qsizetype i = 0; i < items.size(); ++i)
-        items[i]->setTransform(rotated(m_initialTransformArray[i], cosine, sine));
+        items[i]->setTransform(m_recordedTransformsEqual ? common : rotated(m_initialTransformArray[i], cosine, sine));
 
     const double degrees = double(x) * 180 / M_PI;
     double current = degrees;

@@ -33,6 +33,9 @@ public:
     // Ends every running animation at its final values, calling completions.
     void finishAll();
 
+    // True inside `animate`: only then are the view setters' changes recorded (so a change
+    // outside an animation costs no copy of the old and new values).
+    bool isRecording() const { return m_collecting != nullptr; }
     // Called by the view setters: records a change when inside `animate`.
     bool record(View* view, View::AnimatableProperty property, const QVariant& from, const QVariant& to);
 

@@ -153,7 +153,8 @@ void View::setFrame(const QRectF& frame)
     if (frame == m_frame)
         return;
     const QRectF old = m_frame;
-    Animator::shared().record(this, AnimatableProperty::Frame, old, frame);
+    if (Animator::shared().isRecording())
+        Animator::shared().record(this, AnimatableProperty::Frame, old, frame);
     m_frame = frame;
     updateFramePins();
     if (old.size() != frame.size()) {
@@ -174,7 +175,8 @@ void View::setTransform(const QTransform& transform)
 {
     if (transform == m_transform)
         return;
-    Animator::shared().record(this, AnimatableProperty::Transform, m_transform, transform);
+    if (Animator::shared().isRecording())
+        Animator::shared().record(this, AnimatableProperty::Transform, m_transform, transform);
     m_transform = transform;
     setNeedsDisplay();
 }
@@ -183,7 +185,8 @@ void View::setBoundsOrigin(const QPointF& origin)
 {
     if (origin == m_boundsOrigin)
         return;
-    Animator::shared().record(this, AnimatableProperty::BoundsOrigin, m_boundsOrigin, origin);
+    if (Animator::shared().isRecording())
+        Animator::shared().record(this, AnimatableProperty::BoundsOrigin, m_boundsOrigin, origin);
     m_boundsOrigin = origin;
     setNeedsDisplay();
 }
@@ -199,7 +202,8 @@ void View::setAlpha(qreal alpha)
     alpha = qBound<qreal>(0, alpha, 1);
     if (alpha == m_alpha)
         return;
-    Animator::shared().record(this, AnimatableProperty::Alpha, m_alpha, alpha);
+    if (Animator::shared().isRecording())
+        Animator::shared().record(this, AnimatableProperty::Alpha, m_alpha, alpha);
     m_alpha = alpha;
     setNeedsDisplay();
 }
