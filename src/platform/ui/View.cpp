@@ -68,7 +68,6 @@ void View::attachSubview(View* view, int index)
 {
     if (!view || view == this)
         return;
-    const bool pinned = !view->m_framePins.isEmpty();
     if (view->m_superview) {
         view->m_superview->m_subviews.removeOne(view);
         // Rules to the old superview go, as when a view is removed.
@@ -83,7 +82,7 @@ void View::attachSubview(View* view, int index)
         m_subviews.append(view);
     else
         m_subviews.insert(index, view);
-    if (pinned)
+    if (view->m_pinsFrame)
         view->pinFrame();
     view->notifyMovedToWindow();
     setNeedsLayout();
@@ -319,7 +318,11 @@ void View::updateLayoutItem(LayoutItem* item) const
 
 void View::pinFrame()
 {
-    if (m_placedByConstraints || !m_superview || !m_framePins.isEmpty())
+    if (m_placedByConstraints)
+        return;
+    // A view without superview yet (a tile being built) is pinned once it is added to one.
+    m_pinsFrame = true;
+    if (!m_superview || !m_framePins.isEmpty())
         return;
     LayoutEngine& engine = layoutEngine();
     LayoutItem* outer = m_superview->contentLayoutItem();
@@ -353,6 +356,7 @@ void View::placeByConstraints()
     if (m_placedByConstraints)
         return;
     m_placedByConstraints = true;
+    m_pinsFrame = false;
     layoutEngine().removeConstraints(m_framePins);
     m_framePins.clear();
     m_contentChanged = true;

@@ -203,7 +203,9 @@ private:
     bool m_contentChanged = true;
     LayoutItem* m_item = nullptr;
     bool m_placedByConstraints = false;
-    // The rules that hold a frame-placed view where its frame says, once a rule refers to it.
+    // The rules that hold a frame-placed view where its frame says, once a rule refers to it;
+    // made again whenever the view gets a new superview.
+    bool m_pinsFrame = false;
     QList<LayoutConstraintId> m_framePins;
 
     std::optional<QRectF> m_presentationFrame;

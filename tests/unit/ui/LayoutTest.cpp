@@ -124,6 +124,79 @@ TEST_F(LayoutTest, ScrollContentSizeComesFromItsRules)
     EXPECT_EQ(bottom->convertRectToView(bottom->bounds(), nullptr).top(), 64 + 656 - 300);
 }
 
+TEST_F(LayoutTest, TileBuiltBeforeItJoinsAScreenCarriesItsRules)
+{
+    // A tile: a frame-placed holder whose card fills it by rules, built before it has a superview.
+    const auto buildTile = [](const QRectF& frame) {
+        auto* holder = new View(frame);
+        auto* card = new View;
+        holder->addSubview(card);
+        const View::ViewMap views{{QStringLiteral("card"), card}};
+        holder->addConstraintsWithVisualFormat(QStringLiteral("V:|-0-[card]-0-|"), {}, {}, views);
+        holder->addConstraintsWithVisualFormat(QStringLiteral("H:|-10-[card]-10-|"), {}, {}, views);
+        return holder;
+    };
+    View* byFrame = buildTile(QRectF(300, 40, 256, 350));
+    View* byRules = buildTile({});
+    auto* neighbour = new View(QRectF(600, 40, 100, 100)); // named by no rule
+    screen->addSubview(byFrame);
+    screen->addSubview(byRules);
+    screen->addSubview(neighbour);
+    screen->addConstraintsWithVisualFormat(QStringLiteral("H:|-0-[tile(256)]"), {}, {}, {{QStringLiteral("tile"), byRules}});
+    screen->addConstraintsWithVisualFormat(QStringLiteral("V:[tile(350)]-0-|"), {}, {}, {{QStringLiteral("tile"), byRules}});
+    window->layoutIfNeeded();
+    EXPECT_EQ(byFrame->frame(), QRectF(300, 40, 256, 350)) << "a frame-placed tile keeps its frame";
+    EXPECT_EQ(byFrame->subviews().first()->frame(), QRectF(10, 0, 236, 350));
+    EXPECT_EQ(byRules->frame(), QRectF(0, 704 - 350, 256, 350));
+    EXPECT_EQ(byRules->subviews().first()->frame(), QRectF(10, 0, 236, 350));
+    EXPECT_EQ(neighbour->frame(), QRectF(600, 40, 100, 100));
+
+    // The holder's later frames (and a move to another superview) still carry the card along.
+    byFrame->setFrame(QRectF(0, 0, 400, 200));
+    window->layoutIfNeeded();
+    EXPECT_EQ(byFrame->subviews().first()->frame(), QRectF(10, 0, 380, 200));
+    neighbour->addSubview(byFrame);
+    window->layoutIfNeeded();
+    EXPECT_EQ(byFrame->frame(), QRectF(0, 0, 400, 200));
+    EXPECT_EQ(byFrame->subviews().first()->frame(), QRectF(10, 0, 380, 200));
+
+    // Deleting a tile takes its rules with it; the rest still lays out.
+    const QList<LayoutConstraintId> rules = View::layoutEngine().constraintsOf(byRules->layoutItem());
+    ASSERT_FALSE(rules.isEmpty());
+    delete byRules;
+    for (LayoutConstraintId id : rules)
+        EXPECT_FALSE(View::layoutEngine().constraint(id)) << id;
+    window->layoutIfNeeded();
+    EXPECT_EQ(byFrame->subviews().first()->frame(), QRectF(10, 0, 380, 200));
+}
+
+TEST_F(LayoutTest, NewLabelTextLaysOutAgain)
+{
+    auto* title = new Label(QStringLiteral("Rose"));
+    title->setFont(Font::avenirMedium(15));
+    auto* body = new Label(QStringLiteral("One line."));
+    body->setFont(Font::helveticaNeue(14));
+    body->setNumberOfLines(0);
+    screen->addSubview(title);
+    screen->addSubview(body);
+    const View::ViewMap views{{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
+    screen->addConstraintsWithVisualFormat(QStringLiteral("H:|-40-[title]"), {}, {}, views);
+    screen->addConstraintsWithVisualFormat(QStringLiteral("H:|-40-[body(200)]"), {}, {}, views);
+    screen->addConstraintsWithVisualFormat(QStringLiteral("V:|-20-[title]-8-[body]"), {}, {}, views);
+    window->layoutIfNeeded();
+    const QRectF shortTitle = title->frame();
+    const qreal oneLine = body->frame().height();
+
+    title->setText(QStringLiteral("Rose, Jasmine and Tuberose"));
+    body->setText(QStringLiteral("A much longer text that cannot fit on one line of two hundred points, so it wraps."));
+    window->layoutIfNeeded();
+    EXPECT_GT(title->frame().width(), shortTitle.width());
+    EXPECT_EQ(title->frame().size(), title->intrinsicContentSize());
+    EXPECT_GT(body->frame().height(), 2 * oneLine);
+    EXPECT_EQ(body->frame().height(), body->sizeThatFits(200).height());
+    EXPECT_NEAR(body->frame().top(), title->frame().bottom() + 8, 0.01);
+}
+
 TEST_F(LayoutTest, TransformsAndRepaintsDoNotLayOut)
 {
     auto* wheel = new CountingView(QRectF(0, 0, 400, 400));
