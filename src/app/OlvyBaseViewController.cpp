@@ -1,6 +1,5 @@
 #include "app/OlvyBaseViewController.h"
 
-#include "app/ConstraintLayout.h"
 #include "app/FragranceCard.h"
 #include "app/LanguageUtil.h"
 #include "data/BrandManager.h"
@@ -54,7 +53,7 @@ OlvyBaseViewController::OlvyBaseViewController() = default;
 
 void OlvyBaseViewController::loadView()
 {
-    auto* root = new ConstraintRootView(QRectF(0, 0, Window::kCanvasWidth, Window::kCanvasHeight));
+    auto* root = new View(QRectF(0, 0, Window::kCanvasWidth, Window::kCanvasHeight));
     root->setBackgroundColor(Qt::white);
     setView(root);
 }
@@ -169,10 +168,9 @@ Button* OlvyBaseViewController::configureFragranceCell(const QString& nib, const
         card->setFragrance(*fragrance, BrandManager().findBrand(fragrance->brandId, language));
     }
     button->addSubview(cell);
-    ConstraintLayout& layout = ConstraintLayout::shared();
-    const ConstraintLayout::Views views{{QStringLiteral("cell"), cell}};
-    layout.addConstraintsWithVisualFormat(QStringLiteral("V:|-0-[cell]-0-|"), {}, views);
-    layout.addConstraintsWithVisualFormat(QStringLiteral("H:|-0-[cell]-0-|"), {}, views);
+    const View::ViewMap views{{QStringLiteral("cell"), cell}};
+    button->addConstraintsWithVisualFormat(QStringLiteral("V:|-0-[cell]-0-|"), {}, {}, views);
+    button->addConstraintsWithVisualFormat(QStringLiteral("H:|-0-[cell]-0-|"), {}, {}, views);
     return button;
 }
 
@@ -216,16 +214,15 @@ Button* OlvyBaseViewController::buildImageButton(const Image& image, const QStri
     button->addSubview(titleLabel);
 
     using A = LayoutAttribute;
-    ConstraintLayout& layout = ConstraintLayout::shared();
-    const ConstraintLayout::Views views{{QStringLiteral("buttonImageView"), buttonImageView},
+    const View::ViewMap views{{QStringLiteral("buttonImageView"), buttonImageView},
         {QStringLiteral("label"), label}, {QStringLiteral("titleLabel"), titleLabel}};
-    layout.addConstraintsWithVisualFormat(QStringLiteral("V:|-0-[buttonImageView]-0-|"), {}, views);
-    layout.addConstraintsWithVisualFormat(QStringLiteral("H:|-0-[buttonImageView]-0-|"), VisualFormatOption::AlignAllBaseline, views);
-    layout.addConstraintsWithVisualFormat(QStringLiteral("H:|-32-[label]-32-|"), VisualFormatOption::AlignAllBaseline, views);
+    button->addConstraintsWithVisualFormat(QStringLiteral("V:|-0-[buttonImageView]-0-|"), {}, {}, views);
+    button->addConstraintsWithVisualFormat(QStringLiteral("H:|-0-[buttonImageView]-0-|"), VisualFormatOption::AlignAllBaseline, {}, views);
+    button->addConstraintsWithVisualFormat(QStringLiteral("H:|-32-[label]-32-|"), VisualFormatOption::AlignAllBaseline, {}, views);
     // The button's centre lies 40 points below the label's.
-    layout.addConstraint(label, A::CenterY, LayoutRelation::Equal, button, A::CenterY, 1, -40);
-    layout.addConstraintsWithVisualFormat(QStringLiteral("H:|-32-[titleLabel]-32-|"), VisualFormatOption::AlignAllBaseline, views);
-    layout.addConstraintsWithVisualFormat(QStringLiteral("V:[titleLabel]-32-[label]"), {}, views);
+    button->addConstraint(label, A::CenterY, LayoutRelation::Equal, button, A::CenterY, 1, -40);
+    button->addConstraintsWithVisualFormat(QStringLiteral("H:|-32-[titleLabel]-32-|"), VisualFormatOption::AlignAllBaseline, {}, views);
+    button->addConstraintsWithVisualFormat(QStringLiteral("V:[titleLabel]-32-[label]"), {}, {}, views);
     return button;
 }
 

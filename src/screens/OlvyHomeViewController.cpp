@@ -1,6 +1,5 @@
 #include "screens/OlvyHomeViewController.h"
 
-#include "app/ConstraintLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -89,11 +88,10 @@ void OlvyHomeViewController::configureButton(Button* button, const QString& titl
 
     button->addSubview(titleLabel);
     button->addSubview(bodyLabel);
-    ConstraintLayout& layout = ConstraintLayout::shared();
-    const ConstraintLayout::Views views{{QStringLiteral("titleLabel"), titleLabel}, {QStringLiteral("bodyLabel"), bodyLabel}};
-    layout.addConstraintsWithVisualFormat(QStringLiteral("H:|-40-[titleLabel]-40-|"), VisualFormatOption::AlignAllBaseline, views);
-    layout.addConstraintsWithVisualFormat(QStringLiteral("H:|-40-[bodyLabel]-40-|"), VisualFormatOption::AlignAllBaseline, views);
-    layout.addConstraintsWithVisualFormat(QStringLiteral("V:|-%1-[titleLabel]-30-[bodyLabel]").arg(topPadding), {}, views);
+    const View::ViewMap views{{QStringLiteral("titleLabel"), titleLabel}, {QStringLiteral("bodyLabel"), bodyLabel}};
+    button->addConstraintsWithVisualFormat(QStringLiteral("H:|-40-[titleLabel]-40-|"), VisualFormatOption::AlignAllBaseline, {}, views);
+    button->addConstraintsWithVisualFormat(QStringLiteral("H:|-40-[bodyLabel]-40-|"), VisualFormatOption::AlignAllBaseline, {}, views);
+    button->addConstraintsWithVisualFormat(QStringLiteral("V:|-%1-[titleLabel]-30-[bodyLabel]").arg(topPadding), {}, {}, views);
 }
 
 void OlvyHomeViewController::buttonPressed(Control* sender)

@@ -1,6 +1,5 @@
 #include "screens/OlvyIntroViewController.h"
 
-#include "app/ConstraintLayout.h"
 #include "app/LanguageUtil.h"
 #include "app/OlvyAppDelegate.h"
 #include "platform/foundation/UserDefaults.h"

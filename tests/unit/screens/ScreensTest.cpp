@@ -1,6 +1,5 @@
 #include "ScreensFixture.h"
 
-#include "app/ConstraintLayout.h"
 #include "app/FragranceCard.h"
 #include "data/BrandManager.h"
 #include "data/FragranceManager.h"
@@ -394,12 +393,10 @@ TEST_F(ScreensTest, SuggestionTileAndImageButtonFollowTheirRules)
     View* root = list->view();
     root->addSubview(tile);
     root->addSubview(picture);
-    ConstraintLayout& layout = ConstraintLayout::shared();
-    const ConstraintLayout::Views views{{QStringLiteral("tile"), tile}, {QStringLiteral("picture"), picture}};
-    layout.addConstraintsWithVisualFormat(QStringLiteral("H:|-0-[tile(256)]-0-[picture(256)]"), {}, views);
-    layout.addConstraintsWithVisualFormat(QStringLiteral("V:[tile(350)]-0-|"), {}, views);
-    layout.addConstraintsWithVisualFormat(QStringLiteral("V:[picture(350)]-0-|"), {}, views);
-    root->setNeedsLayout();
+    const View::ViewMap views{{QStringLiteral("tile"), tile}, {QStringLiteral("picture"), picture}};
+    root->addConstraintsWithVisualFormat(QStringLiteral("H:|-0-[tile(256)]-0-[picture(256)]"), {}, {}, views);
+    root->addConstraintsWithVisualFormat(QStringLiteral("V:[tile(350)]-0-|"), {}, {}, views);
+    root->addConstraintsWithVisualFormat(QStringLiteral("V:[picture(350)]-0-|"), {}, {}, views);
     window->layoutIfNeeded();
 
     EXPECT_EQ(tile->tag(), 3);
@@ -422,10 +419,11 @@ TEST_F(ScreensTest, SuggestionTileAndImageButtonFollowTheirRules)
     EXPECT_NEAR(title->frame().bottom() + 32, label->frame().top(), 0.01);
 
     // Deleting a tile takes its rules out of the screen; the rest still lays out.
-    const int before = layout.itemCount();
+    const QList<LayoutConstraintId> tileRules = View::layoutEngine().constraintsOf(tile->layoutItem());
+    ASSERT_FALSE(tileRules.isEmpty());
     delete tile;
-    EXPECT_LT(layout.itemCount(), before);
-    root->setNeedsLayout();
+    for (LayoutConstraintId id : tileRules)
+        EXPECT_FALSE(View::layoutEngine().constraint(id));
     window->layoutIfNeeded();
     EXPECT_EQ(picture->frame().size(), QSizeF(256, 350));
 }
