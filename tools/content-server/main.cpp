@@ -170,7 +170,6 @@ public:
                                    : (m_server.bind_to_port(m_options.host, m_options.port) ? m_options.port : -1);
     }
     bool listen() { return m_server.listen_after_bind(); }
-    void stop() { m_server.stop(); }
 
 private:
     // Counts the requests being handled at once, so a test can see whether a client overlaps them.
@@ -394,19 +393,18 @@ int main(int argc, char** argv)
     }
     std::cout << "listening on " << options.host << " port " << port << " serving " << options.root.toStdString() << std::endl;
 
-    std::atomic<bool> signalled = false;
-    std::thread stopper([&server, &signalled, stopSignals] {
+    // Nothing is written by this server, so there is nothing to finish on the way out: both
+    // ways leave at once rather than wait for idle keep-alive connections to time out.
+    std::thread stopper([stopSignals] {
         int received = 0;
         sigwait(&stopSignals, &received);
-        signalled = true;
-        // Nothing is written by this server, so there is nothing to finish: leave at once rather
-        // than wait for idle keep-alive connections to time out.
         std::cout.flush();
         std::_Exit(0);
     });
-    const bool ok = server.listen();
-    if (!signalled) // listen() failed on its own: wake the stopper so it can end
-        pthread_kill(stopper.native_handle(), SIGTERM);
-    stopper.join();
-    return ok || signalled ? 0 : 1;
+    stopper.detach();
+    server.listen();
+    // The listening loop only returns by itself when it failed.
+    std::cerr << "olvy-content-server: stopped listening on " << options.host << ":" << port << "\n";
+    std::cout.flush();
+    std::_Exit(1);
 }
