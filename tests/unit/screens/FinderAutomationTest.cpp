@@ -1,4 +1,4 @@
-#include "FinderAutomation.h"
+#include "../ui/FinderAutomation.h"
 
 namespace olvy {
 namespace {

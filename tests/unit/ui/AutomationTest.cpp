@@ -1,61 +1,12 @@
-#include "UiTestSupport.h"
-
-#include <QDir>
-#include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLocalSocket>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
-
-#include <functional>
+#include "FinderAutomation.h"
 
 namespace olvy {
 namespace {
 
-// The real olvy-finder, started in a home of its own and driven over its automation socket.
-class AutomationTest : public ::testing::Test {
+// The real olvy-finder on its gallery of every view.
+class AutomationTest : public FinderAutomationTest {
 protected:
-    void SetUp() override
-    {
-        test::application();
-        ASSERT_TRUE(home.isValid());
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("OLVY_HOME"), home.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        socketPath = home.filePath(QStringLiteral("automation.sock"));
-        app.setProcessEnvironment(environment);
-        app.start(QStringLiteral(OLVY_FINDER_BINARY), {QStringLiteral("--gallery"), QStringLiteral("--automation"), socketPath});
-        ASSERT_TRUE(app.waitForStarted(5000));
-        for (int attempt = 0; attempt < 200 && socket.state() != QLocalSocket::ConnectedState; ++attempt) {
-            socket.connectToServer(socketPath);
-            if (!socket.waitForConnected(50))
-                QTest::qWait(50);
-        }
-        ASSERT_EQ(socket.state(), QLocalSocket::ConnectedState) << app.readAllStandardError().toStdString();
-    }
-    void TearDown() override
-    {
-        if (app.state() != QProcess::NotRunning) {
-            app.kill();
-            app.waitForFinished(3000);
-        }
-    }
-
-    QJsonObject send(const QString& command)
-    {
-        socket.write(command.toUtf8() + '\n');
-        socket.flush();
-        while (!socket.canReadLine()) {
-            if (!socket.waitForReadyRead(15000))
-                return {};
-        }
-        return QJsonDocument::fromJson(socket.readLine()).object();
-    }
-    bool ok(const QString& command) { return send(command).value(QStringLiteral("ok")).toBool(); }
+    QStringList launchArguments() const override { return {QStringLiteral("--gallery")}; }
 
     // The first node of the tree for which `match` holds, depth first.
     static QJsonObject find(const QJsonObject& node, const std::function<bool(const QJsonObject&)>& match)
@@ -85,11 +36,6 @@ protected:
         return false;
     }
 
-    QTemporaryDir home;
-    QProcessEnvironment environment;
-    QString socketPath;
-    QProcess app;
-    QLocalSocket socket;
     QString log;
 };
 

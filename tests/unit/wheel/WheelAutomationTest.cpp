@@ -1,4 +1,4 @@
-#include "../screens/FinderAutomation.h"
+#include "../ui/FinderAutomation.h"
 
 #include "wheel/FamilyTable.h"
 

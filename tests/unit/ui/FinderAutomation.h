@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../ui/UiTestSupport.h"
+#include "UiTestSupport.h"
 
 #include <QDir>
 #include <QImage>
@@ -15,23 +15,27 @@
 
 #include <functional>
 
-// Needs OLVY_FINDER_BINARY and OLVY_SCREENSHOT_DIR defined by the test program.
+// Needs OLVY_FINDER_BINARY defined by the test program; screenshots go to OLVY_SCREENSHOT_DIR
+// when it is defined, else into the test's home folder.
 namespace olvy {
 
 // The real olvy-finder on the built bundle and its sample catalogue, in a home of its own,
 // driven over its automation socket as a customer would use it.
 class FinderAutomationTest : public ::testing::Test {
 protected:
+    // Arguments before the automation socket, such as a screen to start on.
+    virtual QStringList launchArguments() const { return {}; }
+
     void SetUp() override
     {
         test::application();
         ASSERT_TRUE(home.isValid());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("OLVY_HOME"), home.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        const QString socketPath = home.filePath(QStringLiteral("automation.sock"));
+        socketPath = home.filePath(QStringLiteral("automation.sock"));
         app.setProcessEnvironment(environment);
-        app.start(QStringLiteral(OLVY_FINDER_BINARY), {QStringLiteral("--automation"), socketPath});
+        app.start(QStringLiteral(OLVY_FINDER_BINARY), launchArguments() << QStringLiteral("--automation") << socketPath);
         ASSERT_TRUE(app.waitForStarted(5000));
         for (int attempt = 0; attempt < 200 && socket.state() != QLocalSocket::ConnectedState; ++attempt) {
             socket.connectToServer(socketPath);
@@ -90,15 +94,26 @@ protected:
         return ok(QStringLiteral("tap %1 %2").arg(f[0].toDouble() + f[2].toDouble() / 2).arg(f[1].toDouble() + f[3].toDouble() / 2))
             && ok(QStringLiteral("idle"));
     }
+    static QString screenshotDirectory(const QTemporaryDir& home)
+    {
+#ifdef OLVY_SCREENSHOT_DIR
+        Q_UNUSED(home);
+        return QStringLiteral(OLVY_SCREENSHOT_DIR);
+#else
+        return home.path();
+#endif
+    }
     void screenshot(const QString& name)
     {
-        const QString path = QDir(QStringLiteral(OLVY_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png"));
-        QDir().mkpath(QStringLiteral(OLVY_SCREENSHOT_DIR));
+        const QString path = QDir(screenshotDirectory(home)).filePath(name + QStringLiteral(".png"));
+        QDir().mkpath(screenshotDirectory(home));
         ASSERT_TRUE(ok(QStringLiteral("screenshot ") + path));
         EXPECT_EQ(QImage(path).size(), QSize(1024, 768));
     }
 
     QTemporaryDir home;
+    QProcessEnvironment environment;
+    QString socketPath;
     QProcess app;
     QLocalSocket socket;
 };
