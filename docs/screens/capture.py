@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Screenshots of the screens, in English and French, through olvy-finder's automation socket.
 
-usage: capture.py BUILD_DIR OUTPUT_DIR
+usage: capture.py BUILD_DIR OUTPUT_DIR [LANGUAGE...]   (default: en fr, the committed ones)
 Each language runs in a fresh home folder (fresh user defaults and working catalogue).
 """
 import json
@@ -76,16 +76,20 @@ class Finder:
         self.process.wait(timeout=10)
 
 
+# A scent of every language's "ro" matches that many sample fragrances list.
+scents = {"en": "Rose", "fr": "Rose", "de": "Rose", "nl": "Roos"}
+
+
 def capture(binary, out, language):
     with tempfile.TemporaryDirectory() as home:
         app = Finder(binary, home)
         try:
             shot = lambda name: app.send("screenshot %s" % os.path.join(out, "%s-%s.png" % (name, language)))
             app.settle()
-            tags = {"en": 101, "fr": 102}
+            tags = {"en": 101, "fr": 102, "de": 103, "nl": 104}
             app.tap_view(lambda v: v.get("tag") == tags[language] and v.get("class", "").endswith("Button"))
             shot("intro")
-            app.tap_view(lambda v: v.get("text", "").upper() in ("GET STARTED", "COMMENCER"))
+            app.tap_view(lambda v: v.get("text", "").upper() in ("GET STARTED", "COMMENCER", "LOS GEHT’S", "BEGINNEN"))
             shot("home")
             for name, image in (("search-scent", "home_scent"), ("search-brand", "home_brand"), ("search-match", "home_match")):
                 app.tap_view(lambda v: v.get("image") == image)
@@ -93,7 +97,9 @@ def capture(binary, out, language):
                 app.settle()
                 shot(name)
                 if name == "search-scent":
-                    app.tap_view(lambda v: v.get("class", "").endswith("OlvySearchResultTableViewCell"))
+                    # A scent by name: the first match may be one that no fragrance lists
+                    # (the sample's "Damask Rose"), whose list is rightly empty.
+                    app.tap_view(lambda v: v.get("class", "").endswith("Label") and v.get("text") == scents[language])
                     shot("results")
                     app.tap_view(lambda v: v.get("image") == "button_home")
                 else:
@@ -109,7 +115,7 @@ def capture(binary, out, language):
 def main():
     build, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
-    for language in ("en", "fr"):
+    for language in sys.argv[3:] or ("en", "fr"):
         capture(os.path.join(build, "bin", "olvy-finder"), out, language)
 
 
