@@ -2,6 +2,7 @@
 
 #include "data/Brand.h"
 #include "data/Fragrance.h"
+#include "platform/ui/ViewController.h"
 
 #include <optional>
 
@@ -21,6 +22,13 @@ class FragranceDestination {
 public:
     virtual ~FragranceDestination() = default;
     virtual void setFragrance(const Fragrance& fragrance) = 0;
+
+    // Gives `fragrance` to `screen` if it is such a screen and there is a fragrance to give.
+    static void handOver(ViewController* screen, const std::optional<Fragrance>& fragrance)
+    {
+        if (auto* destination = dynamic_cast<FragranceDestination*>(screen); destination && fragrance)
+            destination->setFragrance(*fragrance);
+    }
 };
 
 } // namespace olvy

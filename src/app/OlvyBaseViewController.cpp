@@ -39,14 +39,6 @@ namespace {
 // The home screen's class name, looked up by name: the base must not know the screens above it.
 constexpr const char* kHomeScreenClass = "olvy::OlvyHomeViewController";
 
-Button* imageButton(const QString& imageName)
-{
-    auto* button = new Button;
-    button->setImage(Image::named(imageName));
-    button->sizeToFit();
-    return button;
-}
-
 } // namespace
 
 OlvyBaseViewController::OlvyBaseViewController() = default;
@@ -84,16 +76,25 @@ void OlvyBaseViewController::addBackButton()
         navigation->navigationItem()->setBackBarButtonItem(new BarButtonItem(title));
 }
 
+BarButtonItem* OlvyBaseViewController::imageBarButtonItem(const QString& imageName, const QString& name,
+    void (OlvyBaseViewController::*action)())
+{
+    auto* button = new Button;
+    button->setImage(Image::named(imageName));
+    button->sizeToFit();
+    button->setObjectName(name);
+    QPointer<OlvyBaseViewController> self(this);
+    button->addTarget(Control::Event::TouchUpInside, [self, action](Control*) {
+        if (self)
+            (self->*action)();
+    });
+    return new BarButtonItem(button);
+}
+
 void OlvyBaseViewController::addHomeButton()
 {
-    Button* button = imageButton(QStringLiteral("button_home"));
-    button->setObjectName(QStringLiteral("homeButton"));
-    QPointer<OlvyBaseViewController> self(this);
-    button->addTarget(Control::Event::TouchUpInside, [self](Control*) {
-        if (self)
-            self->home();
-    });
-    navigationItem()->setRightBarButtonItem(new BarButtonItem(button));
+    navigationItem()->setRightBarButtonItem(
+        imageBarButtonItem(QStringLiteral("button_home"), QStringLiteral("homeButton"), &OlvyBaseViewController::home));
 }
 
 void OlvyBaseViewController::addShareButton()
@@ -101,14 +102,7 @@ void OlvyBaseViewController::addShareButton()
     BarButtonItem* homeItem = navigationItem()->rightBarButtonItem();
     if (!homeItem)
         return;
-    Button* button = imageButton(QStringLiteral("button_sendto"));
-    button->setObjectName(QStringLiteral("shareButton"));
-    QPointer<OlvyBaseViewController> self(this);
-    button->addTarget(Control::Event::TouchUpInside, [self](Control*) {
-        if (self)
-            self->share();
-    });
-    m_shareButtonItem = new BarButtonItem(button);
+    m_shareButtonItem = imageBarButtonItem(QStringLiteral("button_sendto"), QStringLiteral("shareButton"), &OlvyBaseViewController::share);
     navigationItem()->setRightBarButtonItems({homeItem, BarButtonItem::fixedSpace(40), m_shareButtonItem});
 }
 
@@ -182,8 +176,7 @@ void OlvyBaseViewController::pushNewFragranceView(const Recommendation& recommen
         Storyboard::named(QStringLiteral("Storyboard")).instantiateViewControllerWithIdentifier(QStringLiteral("fragrance_detail_view"));
     if (!details)
         return;
-    if (auto* destination = dynamic_cast<FragranceDestination*>(details); destination && fragrance)
-        destination->setFragrance(*fragrance);
+    FragranceDestination::handOver(details, fragrance);
     if (NavigationController* navigation = navigationController())
         navigation->pushViewController(details, true);
     else

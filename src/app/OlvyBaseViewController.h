@@ -59,6 +59,9 @@ protected:
     GestureRecognizer* makeTapRecognizer();
 
 private:
+    // A bar button showing a picture whose taps run `action` on this screen.
+    BarButtonItem* imageBarButtonItem(const QString& imageName, const QString& name, void (OlvyBaseViewController::*action)());
+
     QPointer<BarButtonItem> m_shareButtonItem;
 };
 

@@ -249,8 +249,7 @@ void OlvySearchViewController::prepareForSegue(StoryboardSegue& segue, QObject* 
     OlvyBaseViewController::prepareForSegue(segue, sender);
     ViewController* destination = segue.destinationViewController();
     if (segue.identifier() == segues::kFragranceDetails || segue.identifier() == segues::kNotStocked) {
-        if (auto* screen = dynamic_cast<FragranceDestination*>(destination); screen && selectedFragrance)
-            screen->setFragrance(*selectedFragrance);
+        FragranceDestination::handOver(destination, selectedFragrance);
     } else if (segue.identifier() == segues::kShowResults) {
         if (auto* list = qobject_cast<OlvyFragrancesResultsViewController*>(destination)) {
             list->fragrances = selectedFragrances;
