@@ -1,7 +1,9 @@
 #include "screens/OlvyFragranceGridViewController.h"
 
+#include "app/FragranceCard.h"
 #include "app/LanguageUtil.h"
 #include "screens/OlvyNewFragranceCollectionViewCell.h"
+#include "screens/OlvyStoryboard.h"
 #include "screens/OlvyStyleTitleCollectionViewCell.h"
 #include "screens/ScreenStyle.h"
 
@@ -12,7 +14,7 @@ void OlvyFragranceGridViewController::loadView()
     OlvyBaseViewController::loadView();
     View* root = view();
     root->setBackgroundColor(screenstyle::lightBackground());
-    fragrancesCollectionView = new CollectionView(root->bounds(), new CollectionViewFlowLayout);
+    fragrancesCollectionView = new CollectionView(root->bounds(), screenstyle::edgeToEdgeFlowLayout());
     fragrancesCollectionView->setObjectName(QStringLiteral("fragrancesCollectionView"));
     fragrancesCollectionView->setBackgroundColor(screenstyle::lightBackground());
     fragrancesCollectionView->setAlwaysBounceVertical(true);
@@ -27,6 +29,13 @@ void OlvyFragranceGridViewController::viewDidLoad()
     brandManager = std::make_unique<BrandManager>();
     fragrancesCollectionView->setDataSource(this);
     fragrancesCollectionView->setDelegate(this);
+}
+
+void OlvyFragranceGridViewController::prepareForSegue(StoryboardSegue& segue, QObject* sender)
+{
+    OlvyBaseViewController::prepareForSegue(segue, sender);
+    if (segue.identifier() == segues::kFragranceDetails || segue.identifier() == segues::kNotStocked)
+        FragranceDestination::handOver(segue.destinationViewController(), selectedFragrance);
 }
 
 int OlvyFragranceGridViewController::numberOfSectionsInCollectionView(CollectionView*)
@@ -74,21 +83,6 @@ QSizeF OlvyFragranceGridViewController::sizeForItemAtIndexPath(CollectionView*, 
     if (indexPath.section != cardSection())
         return QSizeF(OlvyStyleTitleCollectionViewCell::kWidth, OlvyStyleTitleCollectionViewCell::kHeight);
     return QSizeF(OlvyNewFragranceCollectionViewCell::kWidth, OlvyNewFragranceCollectionViewCell::kHeight);
-}
-
-EdgeInsets OlvyFragranceGridViewController::insetForSectionAtIndex(CollectionView*, CollectionViewFlowLayout*, int)
-{
-    return {};
-}
-
-qreal OlvyFragranceGridViewController::minimumInteritemSpacingForSectionAtIndex(CollectionView*, CollectionViewFlowLayout*, int)
-{
-    return 0;
-}
-
-qreal OlvyFragranceGridViewController::minimumLineSpacingForSectionAtIndex(CollectionView*, CollectionViewFlowLayout*, int)
-{
-    return 0;
 }
 
 } // namespace olvy

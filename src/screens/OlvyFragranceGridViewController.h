@@ -29,6 +29,8 @@ public:
     CollectionView* fragrancesCollectionView = nullptr;
 
     void viewDidLoad() override;
+    // The details and not-stocked screens receive `selectedFragrance`.
+    void prepareForSegue(StoryboardSegue& segue, QObject* sender) override;
 
     int numberOfSectionsInCollectionView(CollectionView* collectionView) override;
     int numberOfItemsInSection(CollectionView* collectionView, int section) override;
@@ -36,9 +38,6 @@ public:
     bool shouldSelectItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath) override;
     void didSelectItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath) override;
     QSizeF sizeForItemAtIndexPath(CollectionView* collectionView, CollectionViewFlowLayout* layout, const IndexPath& indexPath) override;
-    EdgeInsets insetForSectionAtIndex(CollectionView* collectionView, CollectionViewFlowLayout* layout, int section) override;
-    qreal minimumInteritemSpacingForSectionAtIndex(CollectionView* collectionView, CollectionViewFlowLayout* layout, int section) override;
-    qreal minimumLineSpacingForSectionAtIndex(CollectionView* collectionView, CollectionViewFlowLayout* layout, int section) override;
 
 protected:
     void loadView() override;

@@ -1,6 +1,5 @@
 #include "screens/OlvyFragrancesResultsViewController.h"
 
-#include "app/FragranceCard.h"
 #include "platform/ui/Label.h"
 #include "screens/OlvyStoryboard.h"
 #include "screens/OlvyStyleTitleCollectionViewCell.h"
@@ -16,15 +15,6 @@ void OlvyFragrancesResultsViewController::configureBanner(OlvyStyleTitleCollecti
 void OlvyFragrancesResultsViewController::fragranceChosen()
 {
     performSegueWithIdentifier(selectedFragrance->stocked ? segues::kFragranceDetails : segues::kNotStocked, this);
-}
-
-void OlvyFragrancesResultsViewController::prepareForSegue(StoryboardSegue& segue, QObject* sender)
-{
-    OlvyFragranceGridViewController::prepareForSegue(segue, sender);
-    if (segue.identifier() != segues::kFragranceDetails && segue.identifier() != segues::kNotStocked)
-        return;
-    if (auto* screen = dynamic_cast<FragranceDestination*>(segue.destinationViewController()); screen && selectedFragrance)
-        screen->setFragrance(*selectedFragrance);
 }
 
 } // namespace olvy

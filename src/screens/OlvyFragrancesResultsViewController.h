@@ -19,7 +19,6 @@ public:
     std::optional<Brand> brand;
     std::optional<NoteConsolidated> note;
 
-    void prepareForSegue(StoryboardSegue& segue, QObject* sender) override;
 
 protected:
     bool hasBanner() const override { return !headerImage.isNull(); }

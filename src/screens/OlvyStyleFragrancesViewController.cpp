@@ -1,6 +1,5 @@
 #include "screens/OlvyStyleFragrancesViewController.h"
 
-#include "app/FragranceCard.h"
 #include "platform/ui/Label.h"
 #include "screens/OlvyStoryboard.h"
 #include "screens/OlvyStyleTitleCollectionViewCell.h"
@@ -36,15 +35,6 @@ void OlvyStyleFragrancesViewController::configureBanner(OlvyStyleTitleCollection
 void OlvyStyleFragrancesViewController::fragranceChosen()
 {
     performSegueWithIdentifier(segues::kFragranceDetails, this);
-}
-
-void OlvyStyleFragrancesViewController::prepareForSegue(StoryboardSegue& segue, QObject* sender)
-{
-    OlvyFragranceGridViewController::prepareForSegue(segue, sender);
-    if (segue.identifier() != segues::kFragranceDetails)
-        return;
-    if (auto* screen = dynamic_cast<FragranceDestination*>(segue.destinationViewController()); screen && selectedFragrance)
-        screen->setFragrance(*selectedFragrance);
 }
 
 } // namespace olvy

@@ -20,7 +20,6 @@ public:
     QString exploreTitle;
 
     void viewDidLoad() override;
-    void prepareForSegue(StoryboardSegue& segue, QObject* sender) override;
 
 protected:
     bool hasBanner() const override { return true; }

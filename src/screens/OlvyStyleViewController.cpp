@@ -66,7 +66,7 @@ void OlvyStyleViewController::loadView()
     root->setBackgroundColor(Qt::black);
     addExploreTiles(root);
     const QRectF below(0, kExploreHeight, root->bounds().width(), root->bounds().height() - kExploreHeight);
-    collectionView = new CollectionView(below, new CollectionViewFlowLayout);
+    collectionView = new CollectionView(below, screenstyle::edgeToEdgeFlowLayout(kStyleTileSize));
     collectionView->setObjectName(QStringLiteral("collectionView"));
     collectionView->setBackgroundColor(Qt::black);
     collectionView->registerClass<OlvyStyleCell>(kStyleCell);
@@ -179,26 +179,6 @@ void OlvyStyleViewController::prepareForSegue(StoryboardSegue& segue, QObject* s
         list->exploreImage = Image::named(item.value(QStringLiteral("image")).toString());
         list->exploreTitle = localizedString(item.value(QStringLiteral("title")).toString());
     }
-}
-
-QSizeF OlvyStyleViewController::sizeForItemAtIndexPath(CollectionView*, CollectionViewFlowLayout*, const IndexPath&)
-{
-    return QSizeF(256, 360);
-}
-
-EdgeInsets OlvyStyleViewController::insetForSectionAtIndex(CollectionView*, CollectionViewFlowLayout*, int)
-{
-    return {};
-}
-
-qreal OlvyStyleViewController::minimumInteritemSpacingForSectionAtIndex(CollectionView*, CollectionViewFlowLayout*, int)
-{
-    return 0;
-}
-
-qreal OlvyStyleViewController::minimumLineSpacingForSectionAtIndex(CollectionView*, CollectionViewFlowLayout*, int)
-{
-    return 0;
 }
 
 } // namespace olvy

@@ -33,6 +33,7 @@ class OlvyStyleViewController : public OlvyBaseViewController,
     Q_OBJECT
 public:
     static constexpr qreal kExploreHeight = 120;
+    static constexpr QSizeF kStyleTileSize = QSizeF(256, 360);
 
     OlvyStyleViewController();
 
@@ -51,10 +52,6 @@ public:
     int numberOfItemsInSection(CollectionView* collectionView, int section) override;
     CollectionViewCell* cellForItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath) override;
     void didSelectItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath) override;
-    QSizeF sizeForItemAtIndexPath(CollectionView* collectionView, CollectionViewFlowLayout* layout, const IndexPath& indexPath) override;
-    EdgeInsets insetForSectionAtIndex(CollectionView* collectionView, CollectionViewFlowLayout* layout, int section) override;
-    qreal minimumInteritemSpacingForSectionAtIndex(CollectionView* collectionView, CollectionViewFlowLayout* layout, int section) override;
-    qreal minimumLineSpacingForSectionAtIndex(CollectionView* collectionView, CollectionViewFlowLayout* layout, int section) override;
 
 protected:
     void loadView() override;

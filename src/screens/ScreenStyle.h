@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/ui/CollectionView.h"
+
 #include <QColor>
 
-// The few colours the screens share (black and white aside).
+// The few colours the screens share (black and white aside), and their grids.
 namespace olvy::screenstyle {
 
 // Gold-beige, the one accent: selected states and small highlights.
@@ -13,5 +15,17 @@ inline QColor quietText() { return QColor::fromRgbF(0.5, 0.5, 0.5); }
 inline QColor hairline() { return QColor::fromRgbF(0.9, 0.9, 0.9, 0.8); }
 // Light grey screen background: white 0.9.
 inline QColor lightBackground() { return QColor::fromRgbF(0.9, 0.9, 0.9); }
+
+// The grids of cards and tiles run edge to edge: no section insets, no spacing between items
+// or lines. `itemSize` serves where the delegate gives no size of its own.
+inline CollectionViewFlowLayout* edgeToEdgeFlowLayout(const QSizeF& itemSize = QSizeF(50, 50))
+{
+    auto* layout = new CollectionViewFlowLayout;
+    layout->itemSize = itemSize;
+    layout->sectionInset = {};
+    layout->minimumInteritemSpacing = 0;
+    layout->minimumLineSpacing = 0;
+    return layout;
+}
 
 } // namespace olvy::screenstyle

@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
+#include "screens/OlvyFragranceGridViewController.h"
 #include "screens/OlvyFragrancesResultsViewController.h"
 #include "screens/OlvyHomeViewController.h"
 #include "screens/OlvyIntroViewController.h"
@@ -181,6 +182,25 @@ TEST_F(ScreensTest, ChosenFragranceOpensDetailsOrNotStocked)
         EXPECT_EQ(openedScene, QString::fromUtf8(c.scene));
         ASSERT_TRUE(opened && opened->fragrance);
         EXPECT_EQ(opened->fragrance->name, QString::fromUtf8(c.name));
+    }
+
+    // A card of a result list leads the same way; the stocked fragrances of a style to details.
+    const QList<Fragrance> chosen = FragranceManager().findFragrancesForSearchTerm(QStringLiteral("rosa"), QStringLiteral("en"))
+        + FragranceManager().findFragrancesForSearchTerm(QStringLiteral("rosew"), QStringLiteral("en"));
+    const struct { const char* scene; int item; const char* opens; } cards[] = {
+        {"fragrance_results", 0, "not_stocked"}, {"fragrance_results", 1, "fragrance_detail_view"},
+        {"style_fragrances", 1, "fragrance_detail_view"}};
+    for (const auto& c : cards) {
+        auto* list = push<OlvyFragranceGridViewController>(QString::fromUtf8(c.scene),
+            [&](OlvyFragranceGridViewController* l) { l->fragrances = chosen; });
+        opened = nullptr;
+        openedScene.clear();
+        const int section = list->fragrancesCollectionView->numberOfSections() - 1;
+        list->didSelectItemAtIndexPath(list->fragrancesCollectionView, {section, c.item});
+        settle();
+        EXPECT_EQ(openedScene, QString::fromUtf8(c.opens)) << c.scene << " " << c.item;
+        ASSERT_TRUE(opened && opened->fragrance);
+        EXPECT_EQ(opened->fragrance->name, chosen.at(c.item).name);
     }
     storyboard.clear();
 }
