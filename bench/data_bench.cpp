@@ -14,6 +14,8 @@
 #include "data/SearchIndex.h"
 #include "discovery/RecommendationManager.h"
 
+#include "Percentile.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -28,17 +30,9 @@ using namespace olvy;
 
 namespace {
 
-sqlite3* connection() { return DatabaseHelper::sharedInstance().database(); }
+using bench::withP95;
 
-// The 95th percentile of the repetitions, beside Google Benchmark's own median.
-benchmark::internal::Benchmark* withP95(benchmark::internal::Benchmark* benchmark)
-{
-    return benchmark->ComputeStatistics("p95", [](const std::vector<double>& times) {
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[std::min(sorted.size() - 1, size_t(0.95 * double(sorted.size())))];
-    });
-}
+sqlite3* connection() { return DatabaseHelper::sharedInstance().database(); }
 
 // Steps `sql` with its text parameters (or one integer), reading every column as the row
 // mappings do; returns the number of rows.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks optimised, makes the 120000-fragrance synthetic catalogue when missing,
-# runs every data-layer benchmark beside its floor and prints one table.
-# Arguments are passed on to data_bench (for example --benchmark_filter=term_search).
+# runs every data-layer benchmark and the search screen's keystrokes beside their floors and
+# prints one table. Arguments are passed on to data_bench and screens_bench (for example
+# --benchmark_filter=term_search).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/jobs.sh"
@@ -9,15 +10,17 @@ build="$root/build-release"
 catalogue="$build/bench/synth-120000.sqlite"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$jobs" --target data_bench olvy-catalog >/dev/null
+cmake --build "$build" -j"$jobs" --target data_bench screens_bench olvy-catalog >/dev/null
 if [ ! -f "$catalogue" ]; then
   mkdir -p "$(dirname "$catalogue")"
   echo "bench: making $catalogue" >&2
   "$build/bin/olvy-catalog" synth --fragrances 120000 --seed 1 -o "$catalogue"
 fi
 
-json=$(mktemp)
-trap 'rm -f "$json"' EXIT
-"$build/bin/data_bench" "$catalogue" --benchmark_repetitions=12 --benchmark_min_time=0.05 \
-  --benchmark_report_aggregates_only=true --benchmark_out="$json" --benchmark_out_format=json "$@" >/dev/null
-python3 "$root/bench/table.py" "$json"
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+for bench in data screens; do
+  "$build/bin/${bench}_bench" "$catalogue" --benchmark_repetitions=12 --benchmark_min_time=0.05 \
+    --benchmark_report_aggregates_only=true --benchmark_out="$out/$bench.json" --benchmark_out_format=json "$@" >/dev/null
+done
+python3 "$root/bench/table.py" "$out/data.json" "$out/screens.json"

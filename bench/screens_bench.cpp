@@ -1,6 +1,7 @@
 // Keystroke-to-rows-shown latency of the search screen on a large catalogue, beside the bare
 // query the screen runs for the same term, in the same run. One keystroke is: the letter goes
 // into the field, the search runs, the list reloads and the window lays out the rows on screen.
+// "keystroke_N/screen" types the N-th letter; "keystroke_N/floor" is the query for N letters.
 //
 // Usage: screens_bench CATALOGUE [benchmark options] (a `olvy-catalog synth --fragrances 120000`
 // file; bench/run.sh makes one).
@@ -15,6 +16,8 @@
 #include "screens/OlvySearchViewController.h"
 #include "screens/OlvyStoryboard.h"
 
+#include "Percentile.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -24,18 +27,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 using namespace olvy;
+using bench::withP95;
 
 namespace {
 
-benchmark::internal::Benchmark* withP95(benchmark::internal::Benchmark* benchmark)
+// Typed as a customer would: plain letters (no apostrophe, digit or accent, which the search
+// would not fold the same way).
+bool isPlainWord(const QString& text)
 {
-    return benchmark->ComputeStatistics("p95", [](const std::vector<double>& times) {
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[std::min(sorted.size() - 1, size_t(0.95 * double(sorted.size())))];
-    });
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128 && c.isLetter(); });
 }
 
 // A six-letter word that starts a fragrance name of the catalogue.
@@ -48,7 +51,7 @@ QString sixLetterWord()
     while (sqlite3_step(statement) == SQLITE_ROW) {
         const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
         const QString first = name.section(QLatin1Char(' '), 0, 0);
-        if (first.size() >= 6 && first.left(6).toLower() == first.left(6).toLower().toLatin1()) {
+        if (first.size() >= 6 && isPlainWord(first.left(6))) {
             word = first.left(6).toLower();
             break;
         }
@@ -82,32 +85,34 @@ int main(int argc, char** argv)
     const QString word = sixLetterWord();
     std::fprintf(stderr, "typing \"%s\"\n", qPrintable(word));
 
-    // Keystroke /N types the N-th letter of the word into a field that holds the first N-1
-    // (set beforehand, not timed); the bare query /N runs the search for the same N letters.
-    withP95(benchmark::RegisterBenchmark("keystroke_to_rows_shown", [&](benchmark::State& state) {
-        TextField* field = search->searchTextField;
-        const int typed = int(state.range(0));
-        for (auto _ : state) {
-            state.PauseTiming();
-            field->setText(word.left(typed - 1));
-            window.layoutIfNeeded();
-            state.ResumeTiming();
-            field->insertText(word.mid(typed - 1, 1));
-            window.layoutIfNeeded();
-        }
-        state.counters["rows"] = double(search->resultCount());
-    }))->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
-    withP95(benchmark::RegisterBenchmark("bare_query", [&](benchmark::State& state) {
-        FragranceManager manager;
-        const QString term = word.left(int(state.range(0)));
-        qsizetype rows = 0;
-        for (auto _ : state) {
-            auto found = manager.findFragrancesForSearchTerm(term, QStringLiteral("en"));
-            rows = found.size();
-            benchmark::DoNotOptimize(found);
-        }
-        state.counters["rows"] = double(rows);
-    }))->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
+    // The screen's keystroke types the N-th letter of the word into a field that holds the first
+    // N-1 (set beforehand, not timed); the floor runs the search for the same N letters.
+    for (int typed = 1; typed <= 6; ++typed) {
+        const std::string name = "keystroke_" + std::to_string(typed);
+        withP95(benchmark::RegisterBenchmark((name + "/screen").c_str(), [&, typed](benchmark::State& state) {
+            TextField* field = search->searchTextField;
+            for (auto _ : state) {
+                state.PauseTiming();
+                field->setText(word.left(typed - 1));
+                window.layoutIfNeeded();
+                state.ResumeTiming();
+                field->insertText(word.mid(typed - 1, 1));
+                window.layoutIfNeeded();
+            }
+            state.counters["rows"] = double(search->resultCount());
+        }))->Unit(benchmark::kMillisecond);
+        withP95(benchmark::RegisterBenchmark((name + "/floor").c_str(), [&, typed](benchmark::State& state) {
+            FragranceManager manager;
+            const QString term = word.left(typed);
+            qsizetype rows = 0;
+            for (auto _ : state) {
+                auto found = manager.findFragrancesForSearchTerm(term, QStringLiteral("en"));
+                rows = found.size();
+                benchmark::DoNotOptimize(found);
+            }
+            state.counters["rows"] = double(rows);
+        }))->Unit(benchmark::kMillisecond);
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

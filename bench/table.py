@@ -1,9 +1,18 @@
-"""Prints the data benchmarks as one table: each operation's median and p95 beside its floors."""
+"""Prints the benchmarks as one table: each operation's median and p95 beside its floors.
+
+usage: table.py JSON... (Google Benchmark output files; an empty one, from a filter that matched
+nothing, adds no rows). An operation is measured as "manager" (a query) or "screen" (a keystroke).
+"""
 import json
 import sys
 from collections import defaultdict
 
-results = json.load(open(sys.argv[1]))["benchmarks"]
+results = []
+for path in sys.argv[1:]:
+    with open(path) as f:
+        text = f.read()
+    if text.strip():
+        results += json.loads(text)["benchmarks"]
 ms = defaultdict(dict)  # operation -> variant -> {median, p95, rows}
 for run in results:
     name = run["run_name"]
@@ -15,7 +24,7 @@ for run in results:
 
 print(f"{'operation':<18}{'rows':>7}{'median ms':>11}{'p95 ms':>9}{'floor ms':>10}{'ratio':>7}{'plain ms':>10}{'speed-up':>10}")
 for operation, variants in ms.items():
-    manager = variants.get("manager", {})
+    manager = variants.get("manager") or variants.get("screen") or {}
     floor = variants.get("floor_indexed") or variants.get("floor") or variants.get("floor_plain") or {}
     plain = variants.get("floor_plain") or floor
     if not manager or not floor:
