@@ -26,11 +26,11 @@ void Animator::animate(double duration, const std::function<void()>& changes,
     group->duration = duration;
     group->curve = curve;
     group->completion = completion;
-    Group* outer = self.m_collecting;
-    self.m_collecting = duration > 0 ? group.get() : nullptr;
+    Group* outer = s_collecting;
+    s_collecting = duration > 0 ? group.get() : nullptr;
     if (changes)
         changes();
-    self.m_collecting = outer;
+    s_collecting = outer;
     if (group->tracks.empty()) {
         // Nothing to animate: the change is already in place.
         if (completion)
@@ -47,20 +47,45 @@ void Animator::animate(double duration, const std::function<void()>& changes,
 
 bool Animator::record(View* view, View::AnimatableProperty property, const QVariant& from, const QVariant& to)
 {
-    if (!m_collecting)
+    if (!s_collecting)
         return false;
-    // An animation already running on the property starts the new one from where it shows now.
-    QVariant start = from;
-    for (auto& group : m_groups) {
-        for (Track& track : group->tracks) {
-            if (track.view == view && track.property == property) {
-                start = interpolate(track.from, track.to, progress(*group, m_clock.elapsed()));
-                track.view = nullptr; // superseded
-            }
+    // Changed twice in one block: the block animates to the last value.
+    for (Track& track : s_collecting->tracks) {
+        if (track.view == view && track.property == property) {
+            track.to = to;
+            return true;
         }
     }
-    m_collecting->tracks.push_back(Track{view, property, start, to});
+    // An animation already running on the property starts the new one from where it shows now.
+    QVariant start = from;
+    if (const Running old = running(view, property); old.track) {
+        start = interpolate(old.track->from, old.track->to, progress(*old.group, m_clock.elapsed()));
+        old.track->view = nullptr; // superseded
+    }
+    s_collecting->tracks.push_back(Track{view, property, start, to});
     return true;
+}
+
+void Animator::removeAnimation(View* view, View::AnimatableProperty property)
+{
+    if (const Running old = running(view, property); old.track) {
+        old.track->view = nullptr;
+        old.group->finished = false;
+    }
+    // The group itself runs to its end, so its completion comes when it always would.
+    view->clearPresentation(property);
+}
+
+Animator::Running Animator::running(const View* view, View::AnimatableProperty property)
+{
+    // A new track supersedes the old one and a block keeps one per property, so at most one is live.
+    for (auto& group : m_groups) {
+        for (Track& track : group->tracks) {
+            if (track.view == view && track.property == property)
+                return {group.get(), &track};
+        }
+    }
+    return {};
 }
 
 QVariant Animator::interpolate(const QVariant& from, const QVariant& to, double p)
@@ -122,7 +147,7 @@ void Animator::finish(Group& group)
             track.view->clearPresentation(track.property);
     }
     if (group.completion)
-        group.completion(true);
+        group.completion(group.finished);
 }
 
 void Animator::finishAll()

@@ -18,7 +18,9 @@ enum class AnimationCurve { EaseInEaseOut, Linear };
 // Animations in the manner of the views' own properties: changes to frame, transform, alpha
 // or bounds origin made inside `animate` take effect at once (layout, touches and the
 // automation tree see the final values) while painting moves from the old values to the new
-// ones over `duration` seconds.
+// ones over `duration` seconds. A change made outside `animate` wins at once: an animation of
+// that property of that view still running is removed (its group's completion is told the
+// animation did not finish), the view shows the new value, and every other animation runs on.
 class Animator : public QObject {
     Q_OBJECT
 public:
@@ -34,10 +36,12 @@ public:
     void finishAll();
 
     // True inside `animate`: only then are the view setters' changes recorded (so a change
-    // outside an animation costs no copy of the old and new values).
-    bool isRecording() const { return m_collecting != nullptr; }
+    // outside an animation costs no copy of the old and new values). Static, as every setter asks.
+    static bool isRecording() { return s_collecting != nullptr; }
     // Called by the view setters: records a change when inside `animate`.
     bool record(View* view, View::AnimatableProperty property, const QVariant& from, const QVariant& to);
+    // Called by the view setters outside `animate`: stops animating `property` of `view`.
+    void removeAnimation(View* view, View::AnimatableProperty property);
 
     // Milliseconds between two frames of the animation clock.
     static constexpr int kFrameMilliseconds = 16;
@@ -55,18 +59,26 @@ private:
         qint64 startedAt = 0;
         std::vector<Track> tracks;
         std::function<void(bool)> completion;
+        // False once a direct change removed one of its tracks.
+        bool finished = true;
+    };
+    struct Running {
+        Group* group = nullptr;
+        Track* track = nullptr;
     };
 
     Animator();
     void tick();
     void finish(Group& group);
+    // The one live track animating `property` of `view`, if any.
+    Running running(const View* view, View::AnimatableProperty property);
     static double progress(const Group& group, qint64 now);
     static QVariant interpolate(const QVariant& from, const QVariant& to, double progress);
 
     QTimer m_timer;
     QElapsedTimer m_clock;
     std::vector<std::unique_ptr<Group>> m_groups;
-    Group* m_collecting = nullptr;
+    static inline Group* s_collecting = nullptr;
 };
 
 } // namespace olvy

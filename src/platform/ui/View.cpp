@@ -22,7 +22,35 @@ QPointF Touch::previousLocationInView(const View* view) const
 namespace {
 // Set whenever a rule, a pin, an intrinsic size or the item tree changes: the next pass solves.
 bool g_engineDirty = true;
+
+// What every setter of an animatable property does before it changes the model value: inside
+// an animation block the change is recorded; outside one it wins at once over an animation of
+// the property still running (`shown` is set while one is). Both are rare beside a plain set,
+// which must stay a few instructions (a turning wheel sets over a dozen transforms a step), so
+// the setters test `animationConcerns` inline and the work itself stays out of line.
+// QTransform's own comparison (exact, element by element), inline: it runs on every set.
+bool sameTransform(const QTransform& a, const QTransform& b)
+{
+    return a.m11() == b.m11() && a.m12() == b.m12() && a.m21() == b.m21() && a.m22() == b.m22() && a.dx() == b.dx()
+        && a.dy() == b.dy() && a.m13() == b.m13() && a.m23() == b.m23() && a.m33() == b.m33();
 }
+
+template <typename Value>
+bool animationConcerns(const std::optional<Value>& shown)
+{
+    return Animator::isRecording() || shown;
+}
+
+template <typename Value>
+Q_NEVER_INLINE void willChange(View* view, View::AnimatableProperty property, const std::optional<Value>& shown,
+    const Value& from, const Value& to)
+{
+    if (Animator::isRecording())
+        Animator::shared().record(view, property, QVariant::fromValue(from), QVariant::fromValue(to));
+    else if (shown)
+        Animator::shared().removeAnimation(view, property);
+}
+} // namespace
 
 LayoutEngine& View::layoutEngine()
 {
@@ -106,9 +134,29 @@ void View::removeFromSuperview()
 
 void View::notifyMovedToWindow()
 {
+    // The whole tree knows its new window before any of it is told.
+    cacheWindow(m_superview ? m_superview->m_window : m_hostWindow);
+    announceMovedToWindow();
+}
+
+void View::announceMovedToWindow()
+{
     didMoveToWindow();
     for (View* subview : std::as_const(m_subviews))
-        subview->notifyMovedToWindow();
+        subview->announceMovedToWindow();
+}
+
+void View::setHostWindow(Window* window)
+{
+    m_hostWindow = window;
+    cacheWindow(window);
+}
+
+void View::cacheWindow(Window* window)
+{
+    m_window = window;
+    for (View* subview : std::as_const(m_subviews))
+        subview->cacheWindow(window);
 }
 
 void View::bringSubviewToFront(View* view)
@@ -139,21 +187,13 @@ bool View::isDescendantOf(const View* view) const
     return false;
 }
 
-Window* View::window() const
-{
-    const View* root = this;
-    while (root->m_superview)
-        root = root->m_superview;
-    return root->m_hostWindow;
-}
-
 void View::setFrame(const QRectF& frame)
 {
     if (frame == m_frame)
         return;
     const QRectF old = m_frame;
-    if (Animator::shared().isRecording())
-        Animator::shared().record(this, AnimatableProperty::Frame, old, frame);
+    if (animationConcerns(m_presentationFrame))
+        willChange(this, AnimatableProperty::Frame, m_presentationFrame, old, frame);
     m_frame = frame;
     updateFramePins();
     if (old.size() != frame.size()) {
@@ -172,10 +212,10 @@ void View::setCenter(const QPointF& center)
 
 void View::setTransform(const QTransform& transform)
 {
-    if (transform == m_transform)
+    if (sameTransform(transform, m_transform))
         return;
-    if (Animator::shared().isRecording())
-        Animator::shared().record(this, AnimatableProperty::Transform, m_transform, transform);
+    if (animationConcerns(m_presentationTransform))
+        willChange(this, AnimatableProperty::Transform, m_presentationTransform, m_transform, transform);
     m_transform = transform;
     setNeedsDisplay();
 }
@@ -184,8 +224,8 @@ void View::setBoundsOrigin(const QPointF& origin)
 {
     if (origin == m_boundsOrigin)
         return;
-    if (Animator::shared().isRecording())
-        Animator::shared().record(this, AnimatableProperty::BoundsOrigin, m_boundsOrigin, origin);
+    if (animationConcerns(m_presentationBoundsOrigin))
+        willChange(this, AnimatableProperty::BoundsOrigin, m_presentationBoundsOrigin, m_boundsOrigin, origin);
     m_boundsOrigin = origin;
     setNeedsDisplay();
 }
@@ -201,8 +241,8 @@ void View::setAlpha(qreal alpha)
     alpha = qBound<qreal>(0, alpha, 1);
     if (alpha == m_alpha)
         return;
-    if (Animator::shared().isRecording())
-        Animator::shared().record(this, AnimatableProperty::Alpha, m_alpha, alpha);
+    if (animationConcerns(m_presentationAlpha))
+        willChange(this, AnimatableProperty::Alpha, m_presentationAlpha, m_alpha, alpha);
     m_alpha = alpha;
     setNeedsDisplay();
 }
@@ -212,8 +252,6 @@ void View::setHidden(bool hidden)
     if (hidden == m_hidden)
         return;
     m_hidden = hidden;
-    if (m_superview)
-        m_superview->setNeedsLayout();
     setNeedsDisplay();
 }
 
@@ -288,8 +326,8 @@ QRectF View::convertRectFromView(const QRectF& rect, const View* other) const
 
 void View::setNeedsDisplay()
 {
-    if (Window* host = window())
-        host->scheduleRepaint();
+    if (m_window)
+        m_window->scheduleRepaint();
 }
 
 void View::setNeedsLayout()

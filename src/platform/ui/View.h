@@ -44,8 +44,9 @@ public:
     // This view or the first descendant (depth first) with the tag.
     View* viewWithTag(int tag);
     bool isDescendantOf(const View* view) const;
-    // The window showing this view's tree, if any.
-    Window* window() const;
+    // The window showing this view's tree, if any. Kept by every view (set whenever it or an
+    // ancestor moves), because each repaint request asks for it.
+    Window* window() const { return m_window; }
 
     // Geometry
     QRectF frame() const { return m_frame; }
@@ -84,7 +85,8 @@ public:
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
     void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
 
-    // Drawing: asks the window for a repaint; nothing is laid out for it.
+    // Drawing: asks the window for a repaint (one per turn of the event loop, however many
+    // views ask); nothing is laid out for it.
     void setNeedsDisplay();
     // Paints the view and its subviews, with the current (animated) geometry, into `painter`,
     // whose coordinates are this view's superview's.
@@ -170,6 +172,9 @@ private:
     void setPresentation(AnimatableProperty property, const QVariant& value);
     void clearPresentation(AnimatableProperty property);
     void notifyMovedToWindow();
+    void announceMovedToWindow();
+    void setHostWindow(Window* window);
+    void cacheWindow(Window* window);
     void attachSubview(View* view, int index);
     // Layout pass pieces.
     void runLayoutPass();
@@ -185,6 +190,7 @@ private:
     QList<View*> m_subviews;
     QList<QPointer<GestureRecognizer>> m_recognizers;
     Window* m_hostWindow = nullptr; // set on the root view of a window
+    Window* m_window = nullptr;     // the host of the root of this view's tree
 
     QRectF m_frame;
     QPointF m_boundsOrigin;

@@ -62,7 +62,7 @@ Window::Window(QWidget* parent)
     setMouseTracking(false);
     const QRectF canvas = frame();
     m_root = new View(canvas);
-    m_root->m_hostWindow = this;
+    m_root->setHostWindow(this);
     m_root->setBackgroundColor(Qt::white);
     m_screens = new View(canvas);
     m_overlay = new PassThroughView(canvas);
@@ -78,7 +78,7 @@ Window::~Window()
     if (g_keyWindow == this)
         g_keyWindow = nullptr;
     delete m_rootController;
-    m_root->m_hostWindow = nullptr;
+    m_root->setHostWindow(nullptr);
     delete m_root;
 }
 
@@ -130,10 +130,8 @@ void Window::layoutIfNeeded()
     m_root->layoutIfNeeded();
 }
 
-void Window::scheduleRepaint()
+void Window::requestRepaint()
 {
-    if (m_repaintPending)
-        return;
     m_repaintPending = true;
     // The pass runs even while nothing is on screen (offscreen tests read the laid-out tree).
     QTimer::singleShot(0, this, [this] {

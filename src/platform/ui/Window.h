@@ -50,7 +50,12 @@ public:
 
     // Runs the pending layout pass over the whole canvas.
     void layoutIfNeeded();
-    void scheduleRepaint();
+    // One repaint (after the layout pass) per turn of the event loop, however often asked.
+    void scheduleRepaint()
+    {
+        if (!m_repaintPending)
+            requestRepaint();
+    }
     // The canvas drawn at `scale` pixels per point.
     QImage renderCanvas(qreal scale) const;
 
@@ -78,6 +83,7 @@ private:
     friend class TextField;
     void setFirstResponder(TextField* field);
     void cancelActiveTouch();
+    void requestRepaint();
 
     struct ActiveTouch {
         QPointer<View> hit;

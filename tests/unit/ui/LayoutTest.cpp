@@ -201,13 +201,21 @@ TEST_F(LayoutTest, TransformsAndRepaintsDoNotLayOut)
 {
     auto* wheel = new CountingView(QRectF(0, 0, 400, 400));
     screen->addSubview(wheel);
+    auto* item = new CountingView(QRectF(0, 0, 40, 40));
+    wheel->addSubview(item);
     window->layoutIfNeeded();
     const int before = wheel->passes;
-    for (int step = 0; step < 50; ++step)
+    const int itemBefore = item->passes;
+    for (int step = 0; step < 50; ++step) {
         wheel->setTransform(QTransform().rotate(step));
+        item->setTransform(QTransform().rotate(-step));
+        item->setAlpha(step % 2 ? 0.5 : 1);
+        item->setHidden(step % 3 == 0);
+    }
     wheel->setNeedsDisplay();
     window->renderCanvas(1);
-    EXPECT_EQ(wheel->passes, before);
+    EXPECT_EQ(wheel->passes, before) << "transforms, alpha and hidden never lay out";
+    EXPECT_EQ(item->passes, itemBefore);
     wheel->setFrame(QRectF(0, 0, 500, 400));
     window->layoutIfNeeded();
     window->layoutIfNeeded();
