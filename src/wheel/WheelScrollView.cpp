@@ -2,6 +2,7 @@
 
 #include "platform/foundation/SystemLog.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace olvy {
@@ -33,10 +34,19 @@ WheelScrollView::WheelScrollView(const QRectF& frame, qint64 radiusOffset, doubl
 
 QPointF WheelScrollView::centreOfPosition(qint64 j) const
 {
+    if (const auto known = m_centres.constFind(j); known != m_centres.cend())
+        return *known;
     // 3.14, not pi: the ring is placed as it always has been.
     const double theta = double(j) * m_angle / double(m_noOfVisibleItems) * 3.14 / 180;
-    return QPointF(frame().width() / 2 + double(m_radius) * std::cos(theta),
+    const QPointF centre(frame().width() / 2 + double(m_radius) * std::cos(theta),
         frame().height() / 2 + double(m_radius) * std::sin(theta));
+    m_centres.insert(j, centre);
+    return centre;
+}
+
+void WheelScrollView::didChangeFrameSize()
+{
+    m_centres.clear();
 }
 
 void WheelScrollView::loadWheelView()
@@ -63,19 +73,18 @@ void WheelScrollView::rePositionElements(qint64 diff)
 {
     if (m_itemsImageViewArray.isEmpty())
         return;
+    // Rotated in place: the ring's list never reallocates while the wheel turns.
     for (qint64 step = 0; step < std::abs(diff); ++step) {
         if (diff > 0) {
             ++m_upperBoundIndex;
             ++m_lowerBoundIndex;
-            ImageView* item = m_itemsImageViewArray.takeFirst();
-            item->setCenter(centreOfPosition(m_lowerBoundIndex));
-            m_itemsImageViewArray.append(item);
+            std::rotate(m_itemsImageViewArray.begin(), m_itemsImageViewArray.begin() + 1, m_itemsImageViewArray.end());
+            m_itemsImageViewArray.last()->setCenter(centreOfPosition(m_lowerBoundIndex));
         } else {
             --m_upperBoundIndex;
             --m_lowerBoundIndex;
-            ImageView* item = m_itemsImageViewArray.takeLast();
-            item->setCenter(centreOfPosition(m_upperBoundIndex));
-            m_itemsImageViewArray.prepend(item);
+            std::rotate(m_itemsImageViewArray.begin(), m_itemsImageViewArray.end() - 1, m_itemsImageViewArray.end());
+            m_itemsImageViewArray.first()->setCenter(centreOfPosition(m_upperBoundIndex));
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ImageView.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -30,6 +31,9 @@ public:
     // The centre of angular position `j` in the disc's own coordinates.
     QPointF centreOfPosition(qint64 j) const;
 
+protected:
+    void didChangeFrameSize() override;
+
 private:
     qint64 m_radius;
     double m_angle;
@@ -40,6 +44,9 @@ private:
     QList<ImageView*> m_itemsImageViewArray;
     qint64 m_upperBoundIndex = 0;
     qint64 m_lowerBoundIndex = 0;
+    // Centres already computed: recycling revisits the same few dozen positions, and a turn
+    // that crosses one should not pay for the trigonometry again.
+    mutable QHash<qint64, QPointF> m_centres;
 };
 
 } // namespace olvy

@@ -9,6 +9,7 @@
 
 #include <QLineF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace olvy {
@@ -109,14 +110,12 @@ void WheelScrollViewManager::recordItemTransforms()
 
 void WheelScrollViewManager::recycleTransforms(qint64 diff)
 {
-    if (m_initialTransformArray.isEmpty())
+    // Reordering a list of equal transforms changes nothing.
+    if (m_initialTransformArray.isEmpty() || m_recordedTransformsEqual)
         return;
-    for (qint64 step = 0; step < std::abs(diff); ++step) {
-        if (diff > 0)
-            m_initialTransformArray.append(m_initialTransformArray.takeFirst());
-        else
-            m_initialTransformArray.prepend(m_initialTransformArray.takeLast());
-    }
+    const qsizetype n = m_initialTransformArray.size();
+    const qsizetype shift = qsizetype(((diff % n) + n) % n);
+    std::rotate(m_initialTransformArray.begin(), m_initialTransformArray.begin() + shift, m_initialTransformArray.end());
 }
 
 void WheelScrollViewManager::rotateWheelWithAngleDiff(float x)
@@ -128,10 +127,14 @@ void WheelScrollViewManager::rotateWheelWithAngleDiff(float x)
     // The items' recorded transforms are nearly always one and the same (all turned alike):
     // then the product is computed once.
     const QList<ImageView*>& items = m_wheelScrollView->itemsImageViewArray();
-    const QTransform common = m_recordedTransformsEqual && !items.isEmpty()
-        ? rotated(m_initialTransformArray.first(), cosine, sine) : QTransform();
-    for (qsizetype i = 0; i < items.size(); ++i)
-        items[i]->setTransform(m_recordedTransformsEqual ? common : rotated(m_initialTransformArray[i], cosine, sine));
+    if (m_recordedTransformsEqual && !items.isEmpty()) {
+        const QTransform common = rotated(m_initialTransformArray.first(), cosine, sine);
+        for (ImageView* item : items)
+            item->setTransform(common);
+    } else {
+        for (qsizetype i = 0; i < items.size(); ++i)
+            items[i]->setTransform(rotated(m_initialTransformArray[i], cosine, sine));
+    }
 
     const double degrees = double(x) * 180 / M_PI;
     double current = degrees;
