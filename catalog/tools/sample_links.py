@@ -24,23 +24,26 @@ SAMPLE = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().par
 # Families in the order they sit around the wheel; neighbours make good second-line suggestions.
 WHEEL = [0, 10, 13, 1, 2, 3, 4, 5, 6, 12, 7, 8, 11, 9]
 
-# Consolidated notes that fill a family's pyramid: (top, middle, base).
+# Consolidated notes that fill a family's pyramid: (top, middle, base). Every consolidated note
+# has a home in at least one family here, so that the scent search finds it.
 PALETTE = {
-    0: ([85, 84, 1, 7, 86, 20], [87, 55, 112, 89, 88], [101, 111, 92, 104]),
-    1: ([25, 1, 3, 59, 61], [35, 37, 43, 44, 46, 39], [111, 91, 112, 94]),
-    2: ([1, 61, 63, 3], [41, 42, 50, 51, 43], [112, 111, 110, 91, 100]),
-    3: ([3, 25, 64, 27], [39, 38, 40, 56, 11], [110, 104, 91, 109, 105]),
-    4: ([27, 3, 120], [51, 11, 50, 52], [110, 109, 104, 105, 116]),
-    5: ([28, 32, 29, 6], [35, 106, 40, 66], [104, 105, 106, 107, 110]),
-    6: ([26, 27, 32, 1], [94, 113, 107, 41], [96, 91, 95, 104, 93]),
-    7: ([1, 3, 26, 17], [24, 35, 94, 42], [102, 93, 94, 92, 111]),
-    8: ([26, 21, 23, 1], [98, 93, 113, 114], [92, 93, 95, 97, 107]),
-    9: ([2, 1, 3, 4, 7, 8, 6], [10, 11, 9, 16], [92, 111, 93, 104]),
-    10: ([78, 80, 58, 62, 1], [77, 81, 82, 44, 79], [102, 93, 111, 92]),
-    11: ([14, 15, 17, 18, 1, 23], [24, 19, 21, 28], [109, 93, 92, 113, 102]),
-    12: ([1, 26, 27, 31], [92, 91, 41, 98], [91, 92, 93, 95, 104]),
-    13: ([59, 64, 63, 68, 62, 70], [35, 43, 47, 57, 71], [112, 110, 117, 91]),
+    0: ([85, 84, 1, 7, 86, 20, 74], [87, 55, 112, 89, 88], [101, 111, 92, 104]),
+    1: ([25, 1, 3, 59, 61], [35, 37, 43, 44, 46, 39, 36, 45, 48, 54], [111, 91, 112, 94]),
+    2: ([1, 61, 63, 3, 60], [41, 42, 50, 51, 43, 36, 45], [112, 111, 110, 91, 100]),
+    3: ([3, 25, 64, 27], [39, 38, 40, 56, 11, 48, 49, 53], [110, 104, 91, 109, 105]),
+    4: ([27, 3, 120, 73, 33], [51, 11, 50, 52, 49, 72], [110, 109, 104, 105, 116, 115, 118, 119]),
+    5: ([28, 32, 29, 6, 30, 33, 34], [35, 106, 40, 66, 53], [104, 105, 106, 107, 110, 108, 115]),
+    6: ([26, 27, 32, 1, 30, 34], [94, 113, 107, 41], [96, 91, 95, 104, 93, 108, 118, 119]),
+    7: ([1, 3, 26, 17], [24, 35, 94, 42], [102, 93, 94, 92, 111, 99]),
+    8: ([26, 21, 23, 1], [98, 93, 113, 114], [92, 93, 95, 97, 107, 103]),
+    9: ([2, 1, 3, 4, 7, 8, 6, 5, 12, 13], [10, 11, 9, 16], [92, 111, 93, 104]),
+    10: ([78, 80, 58, 62, 1, 13, 22, 76, 83, 90], [77, 81, 82, 44, 79, 67], [102, 93, 111, 92]),
+    11: ([14, 15, 17, 18, 1, 23, 13, 22, 90], [24, 19, 21, 28], [109, 93, 92, 113, 102, 99]),
+    12: ([1, 26, 27, 31], [92, 91, 41, 98, 67], [91, 92, 93, 95, 104, 103]),
+    13: ([59, 64, 63, 68, 62, 70, 12, 60, 65, 69, 73, 74, 75, 76], [35, 43, 47, 57, 71, 54, 72], [112, 110, 117, 91]),
 }
+# Stocked fragrances that list each consolidated note, so that no note leads to an empty list.
+CARRIERS = 2
 # Accords that describe a family when a fragrance shows accords instead of a pyramid.
 ACCORDS = {
     0: [3, 4, 1, 33, 25], 1: [11, 12, 16, 33, 14], 2: [14, 15, 33, 20, 11], 3: [12, 13, 20, 22, 19],
@@ -110,6 +113,40 @@ def pyramid_for(fragrance, story, vocabulary):
     return levels
 
 
+def homes(note_id):
+    """The families whose palette holds a consolidated note, each with the level it sits at there."""
+    return {family: type_id for family, levels in PALETTE.items()
+            for type_id, palette in zip((1, 2, 3), levels) if note_id in palette}
+
+
+def place_every_note(notes, fragrances, stories, vocabulary, pyramids, scent):
+    """Adds each consolidated note that fewer than CARRIERS stocked fragrances list to stocked
+    pyramids of its home families, at its home level: first those whose story names the notes it
+    sits with in that family's palette, then those with the most room at that level."""
+    family_of = {int(f["id"]): int(f["family_id"]) for f in fragrances}
+    stocked = {int(f["id"]) for f in fragrances if f["stocked"] != "0"}
+    for note in notes:
+        note_id, home = int(note["id"]), homes(int(note["id"]))
+        missing = CARRIERS - sum(note_id in scent[fid] for fid in stocked)
+        if missing <= 0:
+            continue
+        candidates = []
+        for fid in sorted(pyramids.keys() & stocked):
+            family = family_of[fid]
+            if family not in home or note_id in scent[fid]:
+                continue
+            type_id = home[family]
+            named = mentioned_notes(stories.get(str(fid), ""), vocabulary)
+            kin = len(set(named) & set(PALETTE[family][type_id - 1]))
+            tie = random.Random(fid * 131 + note_id).random()
+            candidates.append((-kin, len(pyramids[fid][type_id]), tie, fid, type_id))
+        if len(candidates) < missing:
+            sys.exit(f"{note['name']}: too few stocked pyramids in its home families {sorted(home)}")
+        for *_, fid, type_id in sorted(candidates)[:missing]:
+            pyramids[fid][type_id].append(note_id)
+            scent[fid].add(note_id)
+
+
 def main():
     fragrances = read("fragrance")
     stories = {s["id"]: s["story"] for s in read("story")}
@@ -121,25 +158,28 @@ def main():
     write("pyramid", ["id", "name", "note_consolidated_id"],
           [[500 + int(n["id"]), n["name"], n["id"]] for n in notes])
 
-    pyramid_links, accord_links, note_links, scent = [], [], [], {}
+    pyramids, accord_links, linked = {}, [], {}
     for f in fragrances:
         fid, family = int(f["id"]), int(f["family_id"])
-        linked = []
         if f["show_notes"] == "1":
-            for type_id, ids in pyramid_for(f, stories.get(f["id"], ""), vocabulary).items():
-                for rank, note_id in enumerate(ids):
-                    pyramid_links.append([fid, 500 + note_id, type_id, int(rank == 0), 0, note_id])
-                    linked.append(note_id)
-        else:
-            rng = random.Random(fid)
-            chosen = ACCORDS[family][:2] + rng.sample(ACCORDS[family][2:], rng.randint(2, 3))
-            for rank, accord_id in enumerate(chosen):
-                accord_links.append([fid, accord_id, 1 if rank < 2 else 2, int(rank == 0), int(rank == 1),
-                                     accord_note[accord_id]])
-                linked.append(accord_note[accord_id])
-            linked += mentioned_notes(stories.get(f["id"], ""), vocabulary)
-        scent[fid] = set(linked)
-        note_links += [[note_id, fid] for note_id in dict.fromkeys(linked)]
+            pyramids[fid] = pyramid_for(f, stories.get(f["id"], ""), vocabulary)
+            continue
+        rng = random.Random(fid)
+        chosen = ACCORDS[family][:2] + rng.sample(ACCORDS[family][2:], rng.randint(2, 3))
+        for rank, accord_id in enumerate(chosen):
+            accord_links.append([fid, accord_id, 1 if rank < 2 else 2, int(rank == 0), int(rank == 1),
+                                 accord_note[accord_id]])
+        linked[fid] = [accord_note[a] for a in chosen] + mentioned_notes(stories.get(f["id"], ""), vocabulary)
+    scent = {fid: set(ids) for fid, ids in linked.items()}
+    scent.update({fid: {n for ids in levels.values() for n in ids} for fid, levels in pyramids.items()})
+    place_every_note(notes, fragrances, stories, vocabulary, pyramids, scent)
+
+    pyramid_links = []
+    for fid, levels in pyramids.items():
+        for type_id, ids in levels.items():
+            pyramid_links += [[fid, 500 + note_id, type_id, int(rank == 0), 0, note_id] for rank, note_id in enumerate(ids)]
+        linked[fid] = [note_id for ids in levels.values() for note_id in ids]
+    note_links = [[note_id, int(f["id"])] for f in fragrances for note_id in dict.fromkeys(linked[int(f["id"])])]
 
     write("pyramid_fragrance_link",
           ["fragrance_id", "pyramid_id", "pyramid_type_id", "dominant", "impressions", "note_consolidated_id"],

@@ -103,6 +103,10 @@ const Promise kPromises[] = {
      "select sum(show_notes = 1) || ' of ' || count(*) from fragrance having sum(show_notes = 1) * 2 <= count(*)"},
     {"every_fragrance_is_found_by_scent",
      "select id from fragrance where id not in (select fragrance_id from note_consolidated_fragrance_link)"},
+    // Whichever note the customer picks in the scent search, the list shows a fragrance in stock.
+    {"every_note_lists_a_stocked_fragrance_by_scent",
+     "select n.name from note_consolidated n where not exists (select 1 from note_consolidated_fragrance_link l "
+     "join fragrance f on f.id = l.fragrance_id where l.note_consolidated_id = n.id and f.stocked = 1)"},
     {"pyramid_entries_name_consolidated_notes",
      "select p.id from pyramid p left join note_consolidated n on n.id = p.note_consolidated_id where n.id is null"},
     {"eight_styles_each_with_fragrances",
