@@ -97,8 +97,7 @@ def capture(binary, out, language):
                 app.settle()
                 shot(name)
                 if name == "search-scent":
-                    # A scent by name: the first match may be one that no fragrance lists
-                    # (the sample's "Damask Rose"), whose list is rightly empty.
+                    # A scent by name, so that every language shows the list of the same note.
                     app.tap_view(lambda v: v.get("class", "").endswith("Label") and v.get("text") == scents[language])
                     shot("results")
                     app.tap_view(lambda v: v.get("image") == "button_home")
