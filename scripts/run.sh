@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
 # Sets up this machine, builds Olvy optimised and starts olvy-finder on the bundled catalogue.
+# Beside it, the demonstration content server serves this build's deployment on 127.0.0.1:8765
+# (where the bundled configuration looks), so the pictures the bundle lacks arrive in the
+# background as they would in a shop. OLVY_NO_CONTENT_SERVER=1 leaves it out.
 # Arguments are passed on to olvy-finder.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build-release"
 source "$root/scripts/jobs.sh"
 
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build-release" -j"$jobs" --target olvy-finder
-exec "$root/build-release/bin/olvy-finder" "$@"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$jobs" --target olvy-finder olvy-content-server olvy_demo_deployment
+
+server=
+if [ "${OLVY_NO_CONTENT_SERVER:-0}" != 1 ]; then
+  "$build/bin/olvy-content-server" --root "$build/content-server" --port 8765 >"$build/content-server.log" 2>&1 &
+  server=$!
+  trap 'kill "$server" 2>/dev/null || true' EXIT
+fi
+"$build/bin/olvy-finder" "$@"
