@@ -18,9 +18,15 @@ namespace {
 
 // `transform` turned by `angle` radians whose cosine and sine are given, in the manner of
 // QTransform::rotateRadians (positive is clockwise on screen), without computing them again.
+// For the affine transforms of the wheel the product is written out, term for term as
+// QTransform multiplies a rotation by them, which spares a call and a type test per step.
 QTransform rotated(const QTransform& transform, double cosine, double sine)
 {
-    return QTransform(cosine, sine, -sine, cosine, 0, 0) * transform;
+    const QTransform& t = transform;
+    if (t.m13() != 0 || t.m23() != 0 || t.m33() != 1)
+        return QTransform(cosine, sine, -sine, cosine, 0, 0) * t;
+    return QTransform(cosine * t.m11() + sine * t.m21(), cosine * t.m12() + sine * t.m22(),
+        -sine * t.m11() + cosine * t.m21(), -sine * t.m12() + cosine * t.m22(), t.dx(), t.dy());
 }
 
 // The whole-number part of 100 × `angle`, towards zero: coasting stops when the angle's
