@@ -18,5 +18,10 @@ if [ "${OLVY_NO_CONTENT_SERVER:-0}" != 1 ]; then
   "$build/bin/olvy-content-server" --root "$build/content-server" --port 8765 >"$build/content-server.log" 2>&1 &
   server=$!
   trap 'kill "$server" 2>/dev/null || true' EXIT
+  # The app's first picture scan must find the server up.
+  for _ in $(seq 50); do
+    grep -q listening "$build/content-server.log" 2>/dev/null && break
+    sleep 0.1
+  done
 fi
 "$build/bin/olvy-finder" "$@"

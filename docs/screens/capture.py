@@ -7,6 +7,7 @@ Each language runs in a fresh home folder (fresh user defaults and working catal
 import json
 import os
 import socket
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -80,10 +81,28 @@ class Finder:
 scents = {"en": "Rose", "fr": "Rose", "de": "Rose", "nl": "Roos"}
 
 
-def capture(binary, out, language):
+def wait_for_pictures(home, build, seconds=120):
+    """Waits until the background download has brought every picture of a stocked fragrance
+    that the bundle lacks (the image store fetches only those)."""
+    catalogue = sqlite3.connect(os.path.join(build, "bundle", "perfume_database.sqlite"))
+    named = {name for row in catalogue.execute("select large_image, medium_image from fragrance where stocked = 1")
+             for name in row if name}
+    catalogue.close()
+    wanted = named & set(os.listdir(os.path.join(build, "content-server", "images")))
+    caches = os.path.join(home, "Caches")
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if os.path.isdir(caches) and wanted <= set(os.listdir(caches)):
+            return
+        time.sleep(0.2)
+    raise RuntimeError("the pictures did not arrive from the content server")
+
+
+def capture(build, out, language):
     with tempfile.TemporaryDirectory() as home:
-        app = Finder(binary, home)
+        app = Finder(os.path.join(build, "bin", "olvy-finder"), home)
         try:
+            wait_for_pictures(home, build)
             shot = lambda name: app.send("screenshot %s" % os.path.join(out, "%s-%s.png" % (name, language)))
             app.settle()
             tags = {"en": 101, "fr": 102, "de": 103, "nl": 104}
@@ -114,8 +133,20 @@ def capture(binary, out, language):
 def main():
     build, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
-    for language in sys.argv[3:] or ("en", "fr"):
-        capture(os.path.join(build, "bin", "olvy-finder"), out, language)
+    # The screens as a shop sees them once the background download is done: the demonstration
+    # deployment served where the bundled configuration looks for it.
+    server = subprocess.Popen([os.path.join(build, "bin", "olvy-content-server"), "--root",
+                               os.path.join(build, "content-server"), "--port", "8765"],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    try:
+        # The first line says it listens; the app's first scan must find it up.
+        if "listening" not in server.stdout.readline():
+            raise RuntimeError("olvy-content-server did not start (is port 8765 taken?)")
+        for language in sys.argv[3:] or ("en", "fr"):
+            capture(build, out, language)
+    finally:
+        server.terminate()
+        server.wait(timeout=10)
 
 
 if __name__ == "__main__":
