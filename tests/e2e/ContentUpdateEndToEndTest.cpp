@@ -79,17 +79,7 @@ TEST(ContentUpdateEndToEndTest, AFreshKioskCopiesTheBundleDownloadsTheNewerCatal
     test::ContentServerProcess server(deployment);
     ASSERT_NE(server.port(), 0);
     // The built bundle as it is, but with its addresses on this test's server.
-    for (const QString& entry : QDir(builtBundle).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        if (entry != QLatin1String("perfume-config.plist")) {
-            ASSERT_TRUE(QFile::link(QDir(builtBundle).filePath(entry), QDir(home.bundlePath()).filePath(entry)));
-        }
-    }
-    QByteArray config = readFile(QDir(builtBundle).filePath(QStringLiteral("perfume-config.plist")));
-    config.replace("http://127.0.0.1:8765", server.baseUrl().toUtf8());
-    QFile configFile(QDir(home.bundlePath()).filePath(QStringLiteral("perfume-config.plist")));
-    ASSERT_TRUE(configFile.open(QIODevice::WriteOnly));
-    configFile.write(config);
-    configFile.close();
+    test::linkBundleWithAddresses(builtBundle, home.bundlePath(), server.baseUrl());
 
     // The pictures the bundle lacks and the server has are the ones that must arrive.
     const QString bundleImages = QDir(builtBundle).filePath(QStringLiteral("fragrance images"));

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,24 @@ TemporaryHome::~TemporaryHome()
 {
     qputenv("OLVY_HOME", m_previousHome);
     qputenv("OLVY_BUNDLE_DIR", m_previousBundle);
+}
+
+void linkBundleWithAddresses(const QString& builtBundle, const QString& destination, const QString& baseUrl)
+{
+    const QString configName = QStringLiteral("perfume-config.plist");
+    QDir().mkpath(destination);
+    for (const QString& entry : QDir(builtBundle).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (entry != configName && !QFile::link(QDir(builtBundle).filePath(entry), QDir(destination).filePath(entry)))
+            ADD_FAILURE() << "cannot link " << entry.toStdString();
+    }
+    QFile source(QDir(builtBundle).filePath(configName));
+    if (!source.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read the built configuration";
+    QByteArray config = source.readAll();
+    config.replace("http://127.0.0.1:8765", baseUrl.toUtf8());
+    QFile target(QDir(destination).filePath(configName));
+    if (!target.open(QIODevice::WriteOnly) || target.write(config) != config.size())
+        ADD_FAILURE() << "cannot write the configuration";
 }
 
 QString schemaSql()

@@ -25,6 +25,13 @@ private:
     QByteArray m_previousBundle;
 };
 
+// `destination` becomes the application bundle at `builtBundle` (its entries linked), except that
+// the addresses of its configuration lead to `baseUrl` instead of the demonstration server.
+void linkBundleWithAddresses(const QString& builtBundle, const QString& destination, const QString& baseUrl);
+
+// An address where nothing ever answers: connections to port 0 fail at once.
+inline const char* const kUnreachableBaseUrl = "http://127.0.0.1:0";
+
 // The catalogue schema of the application.
 QString schemaSql();
 

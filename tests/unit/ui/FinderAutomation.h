@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "UiTestSupport.h"
 
 #include <QDir>
@@ -33,6 +34,11 @@ protected:
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("OLVY_HOME"), home.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The built bundle, its addresses where nothing answers: whatever else runs on this
+        // machine, the app's data check and picture downloads fail the same way.
+        const QString bundle = home.filePath(QStringLiteral("bundle"));
+        test::linkBundleWithAddresses(qEnvironmentVariable("OLVY_BUNDLE_DIR"), bundle, QString::fromLatin1(test::kUnreachableBaseUrl));
+        environment.insert(QStringLiteral("OLVY_BUNDLE_DIR"), bundle);
         socketPath = home.filePath(QStringLiteral("automation.sock"));
         app.setProcessEnvironment(environment);
         app.start(QStringLiteral(OLVY_FINDER_BINARY), launchArguments() << QStringLiteral("--automation") << socketPath);
