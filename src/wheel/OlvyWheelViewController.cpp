@@ -207,8 +207,7 @@ void OlvyWheelViewController::prepareForSegue(StoryboardSegue& segue, QObject* s
     OlvyBaseViewController::prepareForSegue(segue, sender);
     ViewController* destination = segue.destinationViewController();
     if (segue.identifier() == segues::kFragranceDetails) {
-        if (auto* screen = dynamic_cast<FragranceDestination*>(destination); screen && currentFragrance)
-            screen->setFragrance(*currentFragrance);
+        FragranceDestination::handOver(destination, currentFragrance);
     } else if (segue.identifier() == segues::kShowResults) {
         if (auto* list = qobject_cast<OlvyFragrancesResultsViewController*>(destination)) {
             list->fragrances = fragranceManager->findFragrancesForFamily(currentFamily, LanguageUtil::userLanguage());
