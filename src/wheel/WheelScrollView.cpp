@@ -34,19 +34,20 @@ WheelScrollView::WheelScrollView(const QRectF& frame, qint64 radiusOffset, doubl
 
 QPointF WheelScrollView::centreOfPosition(qint64 j) const
 {
-    if (const auto known = m_centres.constFind(j); known != m_centres.cend())
-        return *known;
+    KnownCentre& slot = m_centres[quint64(j) % m_centres.size()];
+    if (slot.known && slot.position == j)
+        return slot.centre;
     // 3.14, not pi: the ring is placed as it always has been.
     const double theta = double(j) * m_angle / double(m_noOfVisibleItems) * 3.14 / 180;
     const QPointF centre(frame().width() / 2 + double(m_radius) * std::cos(theta),
         frame().height() / 2 + double(m_radius) * std::sin(theta));
-    m_centres.insert(j, centre);
+    slot = KnownCentre{j, centre, true};
     return centre;
 }
 
 void WheelScrollView::didChangeFrameSize()
 {
-    m_centres.clear();
+    m_centres.fill(KnownCentre());
 }
 
 void WheelScrollView::loadWheelView()

@@ -2,9 +2,10 @@
 
 #include "platform/ui/ImageView.h"
 
-#include <QHash>
 #include <QList>
 #include <QStringList>
+
+#include <array>
 
 namespace olvy {
 
@@ -44,9 +45,16 @@ private:
     QList<ImageView*> m_itemsImageViewArray;
     qint64 m_upperBoundIndex = 0;
     qint64 m_lowerBoundIndex = 0;
-    // Centres already computed: recycling revisits the same few dozen positions, and a turn
-    // that crosses one should not pay for the trigonometry again.
-    mutable QHash<qint64, QPointF> m_centres;
+    // Centres already computed, one slot per position modulo the table's size: recycling goes
+    // back and forth over the few positions at the ring's ends, and a turn that crosses one
+    // should pay neither the trigonometry nor a hash lookup again (nor keep every position
+    // the disc has ever passed).
+    struct KnownCentre {
+        qint64 position = 0;
+        QPointF centre;
+        bool known = false;
+    };
+    mutable std::array<KnownCentre, 64> m_centres{};
 };
 
 } // namespace olvy

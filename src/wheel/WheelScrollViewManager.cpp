@@ -20,7 +20,8 @@ namespace {
 // QTransform::rotateRadians (positive is clockwise on screen), without computing them again.
 // For the affine transforms of the wheel the product is written out, term for term as
 // QTransform multiplies a rotation by them, which spares a call and a type test per step.
-QTransform rotated(const QTransform& transform, double cosine, double sine)
+// Inline, so that the product is built where the setter reads it.
+Q_ALWAYS_INLINE QTransform rotated(const QTransform& transform, double cosine, double sine)
 {
     const QTransform& t = transform;
     if (t.m13() != 0 || t.m23() != 0 || t.m33() != 1)
@@ -150,8 +151,8 @@ void WheelScrollViewManager::rotateWheelWithAngleDiff(float x)
         current -= 360;
     m_currentValue = float(current);
 
-    m_rotationTotal = float(double(m_rotationTotal) + (degrees - double(m_previousAngle) * 180 / M_PI));
-    m_previousAngle = x;
+    m_rotationTotal = float(double(m_rotationTotal) + (degrees - m_previousDegrees));
+    m_previousDegrees = degrees;
     if (m_rotationTotal < 0)
         m_rotationTotal += 360;
     else if (m_rotationTotal >= 360)
@@ -305,7 +306,7 @@ void WheelScrollViewManager::stopInertialTimer()
 void WheelScrollViewManager::inertialEffectEnded()
 {
     m_isInertialEffectOn = false;
-    m_previousAngle = 0;
+    m_previousDegrees = 0;
     recordItemTransforms();
     if (zoomEffect)
         zoom(true);

@@ -101,7 +101,7 @@ private:
     double m_dragStartTime = 0;
     double m_dragTime = 0;
     float m_angleDiff = 0;
-    float m_previousAngle = 0;
+    double m_previousDegrees = 0; // the previous step's angle in degrees, as that step computed it
     float m_rotationTotal = 0;
     float m_currentValue = 0;
     int m_segment = 0;

@@ -28,9 +28,11 @@ void Animator::animate(double duration, const std::function<void()>& changes,
     group->completion = completion;
     Group* outer = s_collecting;
     s_collecting = duration > 0 ? group.get() : nullptr;
+    View::s_animatorRecording = s_collecting != nullptr;
     if (changes)
         changes();
     s_collecting = outer;
+    View::s_animatorRecording = s_collecting != nullptr;
     if (group->tracks.empty()) {
         // Nothing to animate: the change is already in place.
         if (completion)

@@ -28,13 +28,6 @@ bool g_engineDirty = true;
 // the property still running (`shown` is set while one is). Both are rare beside a plain set,
 // which must stay a few instructions (a turning wheel sets over a dozen transforms a step), so
 // the setters test `animationConcerns` inline and the work itself stays out of line.
-// QTransform's own comparison (exact, element by element), inline: it runs on every set.
-bool sameTransform(const QTransform& a, const QTransform& b)
-{
-    return a.m11() == b.m11() && a.m12() == b.m12() && a.m21() == b.m21() && a.m22() == b.m22() && a.dx() == b.dx()
-        && a.dy() == b.dy() && a.m13() == b.m13() && a.m23() == b.m23() && a.m33() == b.m33();
-}
-
 template <typename Value>
 bool animationConcerns(const std::optional<Value>& shown)
 {
@@ -210,14 +203,9 @@ void View::setCenter(const QPointF& center)
     setFrame(frame);
 }
 
-void View::setTransform(const QTransform& transform)
+void View::transformWillChange(const QTransform& transform)
 {
-    if (sameTransform(transform, m_transform))
-        return;
-    if (animationConcerns(m_presentationTransform))
-        willChange(this, AnimatableProperty::Transform, m_presentationTransform, m_transform, transform);
-    m_transform = transform;
-    setNeedsDisplay();
+    willChange(this, AnimatableProperty::Transform, m_presentationTransform, m_transform, transform);
 }
 
 void View::setBoundsOrigin(const QPointF& origin)

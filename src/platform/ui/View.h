@@ -55,7 +55,17 @@ public:
     QPointF center() const { return m_frame.center(); }
     void setCenter(const QPointF& center);
     QTransform transform() const { return m_transform; }
-    void setTransform(const QTransform& transform);
+    // Inline: a turning wheel sets fourteen transforms a step. Only a change made while
+    // animations record, or while one of this property runs, takes the call out of line.
+    void setTransform(const QTransform& transform)
+    {
+        if (sameTransform(transform, m_transform))
+            return;
+        if (s_animatorRecording || m_presentationTransform) [[unlikely]]
+            transformWillChange(transform);
+        m_transform = transform;
+        setNeedsDisplay();
+    }
 
     // Mapping between this view and `other` (nullptr: the window's canvas).
     QPointF convertPointToView(const QPointF& point, const View* other) const;
@@ -167,6 +177,13 @@ private:
     friend class Animator;
     friend class Window;
 
+    // QTransform's own comparison (exact, element by element), inline.
+    static bool sameTransform(const QTransform& a, const QTransform& b)
+    {
+        return a.m11() == b.m11() && a.m12() == b.m12() && a.m21() == b.m21() && a.m22() == b.m22()
+            && a.dx() == b.dx() && a.dy() == b.dy() && a.m13() == b.m13() && a.m23() == b.m23() && a.m33() == b.m33();
+    }
+    void transformWillChange(const QTransform& transform);
     QTransform transformToSuperview(bool presentation) const;
     QTransform transformFromWindow() const { return transformToWindow().inverted(); }
     void setPresentation(AnimatableProperty property, const QVariant& value);
@@ -213,6 +230,10 @@ private:
     // made again whenever the view gets a new superview.
     bool m_pinsFrame = false;
     QList<LayoutConstraintId> m_framePins;
+
+    // Whether `Animator::animate` is collecting changes (kept by the animator), read by the
+    // inline setters.
+    static inline bool s_animatorRecording = false;
 
     std::optional<QRectF> m_presentationFrame;
     std::optional<QTransform> m_presentationTransform;
