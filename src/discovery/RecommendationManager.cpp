@@ -3,7 +3,7 @@
 #include "data/Columns.h"
 #include "data/FragranceManager.h"
 
-#include <QSet>
+#include <algorithm>
 
 namespace olvy {
 
@@ -15,18 +15,19 @@ StatementSlot familySlot(statements);
 StatementSlot subFamilySlot(statements);
 StatementSlot styleSlot(statements);
 
-// The first row for each suggested fragrance wins.
-QList<Recommendation> withoutDuplicates(const QList<Recommendation>& rows)
+// The first row for each suggested fragrance wins. The rows are compacted in place; a
+// fragrance has a handful of suggestions, so a look through those kept costs less than a hash.
+QList<Recommendation> withoutDuplicates(QList<Recommendation> rows)
 {
-    QList<Recommendation> kept;
-    QSet<qint64> seen;
-    for (const Recommendation& row : rows) {
-        if (!seen.contains(row.recommendationFragranceId)) {
-            seen.insert(row.recommendationFragranceId);
-            kept.append(row);
-        }
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const qint64 suggested = rows[i].recommendationFragranceId;
+        const auto keptEnd = rows.cbegin() + kept;
+        if (std::none_of(rows.cbegin(), keptEnd, [suggested](const Recommendation& r) { return r.recommendationFragranceId == suggested; }))
+            rows[kept++] = rows[i];
     }
-    return kept;
+    rows.resize(kept);
+    return rows;
 }
 
 // recommendation: parent, suggestion, family, note, sub-note, line, priority, gender
