@@ -72,20 +72,27 @@ void WheelScrollView::loadWheelView()
 
 void WheelScrollView::rePositionElements(qint64 diff)
 {
-    if (m_itemsImageViewArray.isEmpty())
+    const qsizetype n = m_itemsImageViewArray.size();
+    if (n == 0)
         return;
-    // Rotated in place: the ring's list never reallocates while the wheel turns.
+    // Rotated in place by one, as plain moves of pointers: the ring's list never reallocates
+    // while the wheel turns.
+    ImageView** const ring = m_itemsImageViewArray.data();
     for (qint64 step = 0; step < std::abs(diff); ++step) {
         if (diff > 0) {
             ++m_upperBoundIndex;
             ++m_lowerBoundIndex;
-            std::rotate(m_itemsImageViewArray.begin(), m_itemsImageViewArray.begin() + 1, m_itemsImageViewArray.end());
-            m_itemsImageViewArray.last()->setCenter(centreOfPosition(m_lowerBoundIndex));
+            ImageView* const moved = ring[0];
+            std::copy(ring + 1, ring + n, ring);
+            ring[n - 1] = moved;
+            moved->setCenter(centreOfPosition(m_lowerBoundIndex));
         } else {
             --m_upperBoundIndex;
             --m_lowerBoundIndex;
-            std::rotate(m_itemsImageViewArray.begin(), m_itemsImageViewArray.end() - 1, m_itemsImageViewArray.end());
-            m_itemsImageViewArray.first()->setCenter(centreOfPosition(m_upperBoundIndex));
+            ImageView* const moved = ring[n - 1];
+            std::copy_backward(ring, ring + n - 1, ring + n);
+            ring[0] = moved;
+            moved->setCenter(centreOfPosition(m_upperBoundIndex));
         }
     }
 }
