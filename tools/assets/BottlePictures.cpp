@@ -26,11 +26,12 @@ struct Options {
     QString contactSheet;
 };
 
-// Which fragrances ship their pictures inside the application: two in three, by identifier,
-// so the background download always has real work to do on a fresh installation.
-bool shipsInBundle(qint64 fragranceId)
+// Which fragrances ship their pictures inside the application: two in three stocked ones, by
+// identifier, so the background download always has real work to do on a fresh installation;
+// and every unstocked one, since the image store only ever fetches pictures of stocked ones.
+bool shipsInBundle(const FragranceRow& row)
 {
-    return fragranceId % 3 != 0;
+    return !row.stocked || row.fragranceId % 3 != 0;
 }
 
 // A picture name from the catalogue must stay inside its folder.
@@ -95,7 +96,7 @@ int run(const QStringList& arguments)
     for (const FragranceRow& row : *rows) {
         const BottleDesign design = BottleDesign::forFragrance(row);
         const QImage large = paintBottle(design, kLarge);
-        const QDir target(shipsInBundle(row.fragranceId) ? options.bundleDir : options.serverDir);
+        const QDir target(shipsInBundle(row) ? options.bundleDir : options.serverDir);
         const std::pair<const QString&, QImage> pictures[]{
             {row.largeImage, large},
             {row.mediumImage, large.scaled(kMedium, Qt::KeepAspectRatio, Qt::SmoothTransformation)}};

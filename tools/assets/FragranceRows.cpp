@@ -23,7 +23,7 @@ std::optional<QList<FragranceRow>> readFragranceRows(const QString& path, QStrin
         return std::nullopt;
     }
     static const char* const kQuery =
-        "select f.id, f.name, b.name, f.gender_id, f.family_id, f.note_id, f.large_image, f.medium_image "
+        "select f.id, f.name, b.name, f.gender_id, f.family_id, f.note_id, f.large_image, f.medium_image, f.stocked "
         "from fragrance f left join brand b on b.id = f.brand_id order by f.id";
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(database, kQuery, -1, &statement, nullptr) != SQLITE_OK) {
@@ -42,6 +42,7 @@ std::optional<QList<FragranceRow>> readFragranceRows(const QString& path, QStrin
         row.noteId = sqlite3_column_int64(statement, 5);
         row.largeImage = text(statement, 6);
         row.mediumImage = text(statement, 7);
+        row.stocked = sqlite3_column_int(statement, 8) != 0;
         rows.append(row);
     }
     sqlite3_finalize(statement);

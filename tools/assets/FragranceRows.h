@@ -17,6 +17,7 @@ struct FragranceRow {
     qint64 noteId = 0;
     QString largeImage;
     QString mediumImage;
+    bool stocked = true;
 };
 
 // Every fragrance of the catalogue at `path`, stocked or not, by identifier; none when the

@@ -190,4 +190,23 @@ TEST(SamplePictures, EveryNamedPictureIsInTheBundleOrOnTheServer)
     EXPECT_LT(share, 0.75);
 }
 
+TEST(SamplePictures, UnstockedFragrancesShipTheirPicturesInTheBundle)
+{
+    // The image store fetches pictures of stocked fragrances only, so an unstocked one that a
+    // search or the not-stocked screen shows must bring its own.
+    const SampleCatalogue catalogue;
+    ASSERT_TRUE(catalogue.isOpen()) << qPrintable(kCataloguePath);
+    const QDir bundle(QStringLiteral(OLVY_BUILT_BUNDLE_DIR "/fragrance images"));
+    const QStringList names = catalogue.column(
+        "select large_image from fragrance where stocked = 0 and large_image is not null "
+        "union all select medium_image from fragrance where stocked = 0 and medium_image is not null");
+    ASSERT_FALSE(names.isEmpty());
+    QStringList missing;
+    for (const QString& name : names) {
+        if (QFileInfo(bundle.filePath(name)).size() == 0)
+            missing.append(name);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "not in the bundle: " << qPrintable(missing.mid(0, 20).join(u", "));
+}
+
 } // namespace
