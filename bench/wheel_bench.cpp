@@ -50,6 +50,9 @@ void discTransformOnly(benchmark::State& state)
     WheelOnScreen screen;
     View* disc = screen.wheel->wheelScrollView();
     const QTransform initial = disc->transform();
+    // Its kind (identity) worked out once, so that every copy below knows it and the floor
+    // pays for the rotation only.
+    (void)initial.type();
     float x = 0;
     for (auto _ : state) {
         x += 0.001f;

@@ -32,7 +32,7 @@ WheelScrollView::WheelScrollView(const QRectF& frame, qint64 radiusOffset, doubl
     setFrame(frame);
 }
 
-QPointF WheelScrollView::centreOfPosition(qint64 j) const
+const QPointF& WheelScrollView::centreOfPosition(qint64 j) const
 {
     KnownCentre& slot = m_centres[quint64(j) % m_centres.size()];
     if (slot.known && slot.position == j)
@@ -42,7 +42,7 @@ QPointF WheelScrollView::centreOfPosition(qint64 j) const
     const QPointF centre(frame().width() / 2 + double(m_radius) * std::cos(theta),
         frame().height() / 2 + double(m_radius) * std::sin(theta));
     slot = KnownCentre{j, centre, true};
-    return centre;
+    return slot.centre;
 }
 
 void WheelScrollView::didChangeFrameSize()

@@ -29,8 +29,9 @@ public:
     qint64 radius() const { return m_radius; }
     qint64 upperBoundIndex() const { return m_upperBoundIndex; }
     qint64 lowerBoundIndex() const { return m_lowerBoundIndex; }
-    // The centre of angular position `j` in the disc's own coordinates.
-    QPointF centreOfPosition(qint64 j) const;
+    // The centre of angular position `j` in the disc's own coordinates. A reference into the
+    // table of known centres: valid until the next call.
+    const QPointF& centreOfPosition(qint64 j) const;
 
 protected:
     void didChangeFrameSize() override;
@@ -48,7 +49,8 @@ private:
     // Centres already computed, one slot per position modulo the table's size: recycling goes
     // back and forth over the few positions at the ring's ends, and a turn that crosses one
     // should pay neither the trigonometry nor a hash lookup again (nor keep every position
-    // the disc has ever passed).
+    // the disc has ever passed). A centre read from the table was stored long before, so the
+    // view that takes it reads it whole without waiting for the stores of a fresh one.
     struct KnownCentre {
         qint64 position = 0;
         QPointF centre;

@@ -16,18 +16,22 @@ namespace olvy {
 
 namespace {
 
-// `transform` turned by `angle` radians whose cosine and sine are given, in the manner of
+// `transform` turned by the angle whose cosine and sine are given, in the manner of
 // QTransform::rotateRadians (positive is clockwise on screen), without computing them again.
-// For the affine transforms of the wheel the product is written out, term for term as
-// QTransform multiplies a rotation by them, which spares a call and a type test per step.
-// Inline, so that the product is built where the setter reads it.
-Q_ALWAYS_INLINE QTransform rotated(const QTransform& transform, double cosine, double sine)
+// A view's transform is affine, so the product is written out for the affine terms only, term
+// for term as QTransform multiplies a rotation by them. Inline, so that the setter reads the
+// terms where they are computed.
+Q_ALWAYS_INLINE QTransform rotated(const QTransform& t, double cosine, double sine)
 {
-    const QTransform& t = transform;
-    if (t.m13() != 0 || t.m23() != 0 || t.m33() != 1)
-        return QTransform(cosine, sine, -sine, cosine, 0, 0) * t;
     return QTransform(cosine * t.m11() + sine * t.m21(), cosine * t.m12() + sine * t.m22(),
         -sine * t.m11() + cosine * t.m21(), -sine * t.m12() + cosine * t.m22(), t.dx(), t.dy());
+}
+
+// Rounded to the nearest whole number, halves away from zero, as std::lround, but inline: a
+// float plus or minus one half is exact in double, and the conversion drops the fraction.
+qint64 roundedToNearest(float value)
+{
+    return qint64(double(value) + (value < 0 ? -0.5 : 0.5));
 }
 
 // The whole-number part of 100 × `angle`, towards zero: coasting stops when the angle's
@@ -117,8 +121,7 @@ void WheelScrollViewManager::recordItemTransforms()
 
 void WheelScrollViewManager::recycleTransforms(qint64 diff)
 {
-    // Reordering a list of equal transforms changes nothing.
-    if (m_initialTransformArray.isEmpty() || m_recordedTransformsEqual)
+    if (m_initialTransformArray.isEmpty())
         return;
     const qsizetype n = m_initialTransformArray.size();
     const qsizetype shift = qsizetype(((diff % n) + n) % n);
@@ -135,12 +138,10 @@ void WheelScrollViewManager::rotateWheelWithAngleDiff(float x)
     // then the product is computed once.
     const QList<ImageView*>& items = m_wheelScrollView->itemsImageViewArray();
     if (m_recordedTransformsEqual && !items.isEmpty()) {
-        const QTransform common = rotated(m_initialTransformArray.first(), cosine, sine);
-        for (ImageView* item : items)
-            item->setTransform(common);
+        View::setTransformOfEach(items, rotated(m_initialTransformArray.constFirst(), cosine, sine));
     } else {
         for (qsizetype i = 0; i < items.size(); ++i)
-            items[i]->setTransform(rotated(m_initialTransformArray[i], cosine, sine));
+            items[i]->setTransform(rotated(m_initialTransformArray.at(i), cosine, sine));
     }
 
     const double degrees = double(x) * 180 / M_PI;
@@ -160,12 +161,14 @@ void WheelScrollViewManager::rotateWheelWithAngleDiff(float x)
 
     const qint64 positionDegrees = noOfVisibleItems != 0 ? angle / noOfVisibleItems : 0;
     if (positionDegrees != 0) {
-        const qint64 index = std::lround(m_rotationTotal / float(positionDegrees));
+        const qint64 index = roundedToNearest(m_rotationTotal / float(positionDegrees));
         if (index != m_itemChangeIndex) {
             m_itemIndexChangeDiff = index - m_prevItemIndex;
             m_itemChangeIndex = m_prevItemIndex = index;
             m_wheelScrollView->rePositionElements(m_itemIndexChangeDiff);
-            recycleTransforms(m_itemIndexChangeDiff);
+            // Reordering a list of equal transforms changes nothing.
+            if (!m_recordedTransformsEqual)
+                recycleTransforms(m_itemIndexChangeDiff);
         }
     }
     m_segment = int(double(m_rotationTotal) / wheel::kSegmentDegrees);
@@ -179,7 +182,7 @@ void WheelScrollViewManager::zoom(bool enlarge)
     const qint64 end = qMin<qint64>(n, noOfVisibleItems + (n - noOfVisibleItems) / 2);
     Animator::animate(kZoomSeconds, [&] {
         for (qint64 i = first; i < end; ++i) {
-            QTransform target = m_initialTransformArray[i];
+            QTransform target = m_initialTransformArray.at(i);
             if (enlarge && i == 3) {
                 target.scale(kZoomScale, kZoomScale);
                 m_selectableIndex = items[i]->tag();

@@ -148,6 +148,7 @@ void View::setHostWindow(Window* window)
 void View::cacheWindow(Window* window)
 {
     m_window = window;
+    m_windowRepaintPending = window ? window->repaintPendingFlag() : nullptr;
     for (View* subview : std::as_const(m_subviews))
         subview->cacheWindow(window);
 }
@@ -198,14 +199,20 @@ void View::setFrame(const QRectF& frame)
 
 void View::setCenter(const QPointF& center)
 {
-    QRectF frame = m_frame;
-    frame.moveCenter(center);
-    setFrame(frame);
+    // As setFrame with the frame's centre moved, except that the size is known to stay.
+    const QPointF origin(center.x() - m_frame.width() / 2, center.y() - m_frame.height() / 2);
+    if (origin == m_frame.topLeft())
+        return;
+    if (animationConcerns(m_presentationFrame))
+        willChange(this, AnimatableProperty::Frame, m_presentationFrame, m_frame, QRectF(origin, m_frame.size()));
+    m_frame.moveTopLeft(origin);
+    updateFramePins();
+    setNeedsDisplay();
 }
 
 void View::transformWillChange(const QTransform& transform)
 {
-    willChange(this, AnimatableProperty::Transform, m_presentationTransform, m_transform, transform);
+    willChange(this, AnimatableProperty::Transform, m_presentationTransform, m_transform.toTransform(), transform);
 }
 
 void View::setBoundsOrigin(const QPointF& origin)
@@ -271,7 +278,7 @@ QTransform View::transformToSuperview(bool presentation) const
 {
     const QRectF frame = presentation && m_presentationFrame ? *m_presentationFrame : m_frame;
     const QPointF origin = presentation && m_presentationBoundsOrigin ? *m_presentationBoundsOrigin : m_boundsOrigin;
-    const QTransform& transform = presentation && m_presentationTransform ? *m_presentationTransform : m_transform;
+    const QTransform transform = presentation && m_presentationTransform ? *m_presentationTransform : m_transform.toTransform();
     const QPointF centre = frame.center();
     return QTransform::fromTranslate(-(origin.x() + frame.width() / 2), -(origin.y() + frame.height() / 2))
         * transform * QTransform::fromTranslate(centre.x(), centre.y());
@@ -312,10 +319,9 @@ QRectF View::convertRectFromView(const QRectF& rect, const View* other) const
     return total.mapRect(rect);
 }
 
-void View::setNeedsDisplay()
+void View::askWindowForRepaint()
 {
-    if (m_window)
-        m_window->scheduleRepaint();
+    m_window->scheduleRepaint();
 }
 
 void View::setNeedsLayout()

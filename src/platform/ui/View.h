@@ -50,21 +50,35 @@ public:
 
     // Geometry
     QRectF frame() const { return m_frame; }
-    virtual void setFrame(const QRectF& frame);
+    void setFrame(const QRectF& frame);
     QRectF bounds() const { return QRectF(m_boundsOrigin, m_frame.size()); }
     QPointF center() const { return m_frame.center(); }
+    // Moves the frame, keeping its size: nothing lays out.
     void setCenter(const QPointF& center);
-    QTransform transform() const { return m_transform; }
+    // Affine: the projective terms of a QTransform given here are not kept.
+    QTransform transform() const { return m_transform.toTransform(); }
     // Inline: a turning wheel sets fourteen transforms a step. Only a change made while
     // animations record, or while one of this property runs, takes the call out of line.
-    void setTransform(const QTransform& transform)
+    void setTransform(const QTransform& transform) { assignTransform(AffineTerms::of(transform)); }
+    // The same transform for each of `views` (a turning ring sets a dozen a step): its terms
+    // are taken and the animator's state is read once for all of them.
+    template <typename Views>
+    static void setTransformOfEach(const Views& views, const QTransform& transform)
     {
-        if (sameTransform(transform, m_transform))
+        const AffineTerms terms = AffineTerms::of(transform);
+        if (s_animatorRecording) [[unlikely]] {
+            for (View* view : views)
+                view->assignTransform(terms);
             return;
-        if (s_animatorRecording || m_presentationTransform) [[unlikely]]
-            transformWillChange(transform);
-        m_transform = transform;
-        setNeedsDisplay();
+        }
+        for (View* view : views) {
+            if (terms == view->m_transform)
+                continue;
+            if (view->m_presentationTransform) [[unlikely]]
+                view->transformWillChange(terms.toTransform());
+            view->m_transform = terms;
+            view->setNeedsDisplay();
+        }
     }
 
     // Mapping between this view and `other` (nullptr: the window's canvas).
@@ -96,8 +110,13 @@ public:
     void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
 
     // Drawing: asks the window for a repaint (one per turn of the event loop, however many
-    // views ask); nothing is laid out for it.
-    void setNeedsDisplay();
+    // views ask); nothing is laid out for it. Inline: once the window has a repaint coming,
+    // asking again is a flag test.
+    void setNeedsDisplay()
+    {
+        if (m_windowRepaintPending && !*m_windowRepaintPending)
+            askWindowForRepaint();
+    }
     // Paints the view and its subviews, with the current (animated) geometry, into `painter`,
     // whose coordinates are this view's superview's.
     void render(QPainter& painter) const;
@@ -177,13 +196,25 @@ private:
     friend class Animator;
     friend class Window;
 
-    // QTransform's own comparison (exact, element by element), inline.
-    static bool sameTransform(const QTransform& a, const QTransform& b)
+    // The six terms of an affine transform, all a view keeps of one: compared exactly, term by
+    // term, as QTransform compares, and copied in three moves.
+    struct AffineTerms {
+        qreal m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+        static AffineTerms of(const QTransform& t) { return {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()}; }
+        QTransform toTransform() const { return QTransform(m11, m12, m21, m22, dx, dy); }
+        bool operator==(const AffineTerms&) const = default;
+    };
+    void assignTransform(const AffineTerms& terms)
     {
-        return a.m11() == b.m11() && a.m12() == b.m12() && a.m21() == b.m21() && a.m22() == b.m22()
-            && a.dx() == b.dx() && a.dy() == b.dy() && a.m13() == b.m13() && a.m23() == b.m23() && a.m33() == b.m33();
+        if (terms == m_transform)
+            return;
+        if (s_animatorRecording || m_presentationTransform) [[unlikely]]
+            transformWillChange(terms.toTransform());
+        m_transform = terms;
+        setNeedsDisplay();
     }
     void transformWillChange(const QTransform& transform);
+    void askWindowForRepaint();
     QTransform transformToSuperview(bool presentation) const;
     QTransform transformFromWindow() const { return transformToWindow().inverted(); }
     void setPresentation(AnimatableProperty property, const QVariant& value);
@@ -208,10 +239,11 @@ private:
     QList<QPointer<GestureRecognizer>> m_recognizers;
     Window* m_hostWindow = nullptr; // set on the root view of a window
     Window* m_window = nullptr;     // the host of the root of this view's tree
+    const bool* m_windowRepaintPending = nullptr; // that window's flag, read by setNeedsDisplay
 
     QRectF m_frame;
     QPointF m_boundsOrigin;
-    QTransform m_transform;
+    AffineTerms m_transform;
     int m_tag = 0;
     QColor m_backgroundColor = Qt::transparent;
     qreal m_alpha = 1;

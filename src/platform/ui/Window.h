@@ -56,6 +56,9 @@ public:
         if (!m_repaintPending)
             requestRepaint();
     }
+    // Whether that repaint is already coming; views keep its address, so that asking again
+    // is a flag test.
+    const bool* repaintPendingFlag() const { return &m_repaintPending; }
     // The canvas drawn at `scale` pixels per point.
     QImage renderCanvas(qreal scale) const;
 

@@ -108,6 +108,11 @@ TEST_F(AnimationTest, EveryAnimatedPropertyGivesWayToADirectSet)
             [](View* v) { v->setFrame(QRectF(600, 100, 100, 100)); }, {650, 150}, Qt::red, QPoint(50, 150)},
         {"transform", [](View* v) { v->setTransform(QTransform::fromScale(3, 3)); },
             [](View* v) { v->setTransform(QTransform::fromTranslate(600, 0)); }, {650, 150}, Qt::red, QPoint(50, 150)},
+        {"centre", [](View* v) { v->setCenter(QPointF(350, 150)); }, [](View* v) { v->setCenter(QPointF(650, 150)); },
+            {650, 150}, Qt::red, QPoint(50, 150)},
+        {"transform of each", [](View* v) { View::setTransformOfEach(QList<View*>{v}, QTransform::fromScale(3, 3)); },
+            [](View* v) { View::setTransformOfEach(QList<View*>{v}, QTransform::fromTranslate(600, 0)); }, {650, 150},
+            Qt::red, QPoint(50, 150)},
         {"alpha", [](View* v) { v->setAlpha(0); }, [](View* v) { v->setAlpha(0.5); }, {50, 150}, QColor(255, 128, 128),
             std::nullopt},
     };
@@ -122,6 +127,21 @@ TEST_F(AnimationTest, EveryAnimatedPropertyGivesWayToADirectSet)
         expectNear(shownAt(c.probe.x(), c.probe.y()), c.shown, c.name);
         delete view;
     }
+}
+
+TEST_F(AnimationTest, OneTransformForManyViewsAnimatesAndKeepsTheAffineTerms)
+{
+    const QList<View*> row = {square(QPointF(0, 100), Qt::red), square(QPointF(0, 300), Qt::blue)};
+    // A projective transform is not a view's: its affine terms are what the views keep.
+    const QTransform tilted(1, 0, 0.001, 0, 1, 0, 300, 0, 1);
+    Animator::animate(10, [&] { View::setTransformOfEach(row, tilted); });
+    expectNear(shownAt(50, 150), Qt::red, "inside an animation block each view starts where it was");
+    expectNear(shownAt(50, 350), Qt::blue, "and so does the second");
+    Animator::shared().finishAll();
+    for (View* view : row)
+        EXPECT_EQ(view->transform(), QTransform::fromTranslate(300, 0));
+    expectNear(shownAt(350, 150), Qt::red, "the animation ends at the affine transform");
+    expectNear(shownAt(350, 350), Qt::blue, "for every view");
 }
 
 TEST_F(AnimationTest, ViewsKnowTheirWindowWhereverTheyMove)
