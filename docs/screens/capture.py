@@ -126,6 +126,13 @@ def capture(build, out, language):
             shot("style")
             app.tap_view(lambda v: v.get("class", "").endswith("OlvyStyleCell"))
             shot("style-fragrances")
+            app.tap_view(lambda v: v.get("image") == "button_home")
+            app.tap_view(lambda v: v.get("image") == "home_explore")
+            shot("wheel")
+            # Slowly down the wheel's left edge: anticlockwise on screen, to the water segment.
+            app.send("drag 25 175 25 657 1500")
+            app.settle()
+            shot("wheel-water")
         finally:
             app.quit()
 
