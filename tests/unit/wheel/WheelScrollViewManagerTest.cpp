@@ -155,6 +155,35 @@ TEST_F(WheelTest, TheFirstTinyTurnRecyclesTheRingByOne)
     EXPECT_EQ(disc()->upperBoundIndex(), 22);
 }
 
+TEST(WheelItemsTest, ItemsOfDifferentTransformsEachTurnFromTheirOwn)
+{
+    application();
+    RecordingDelegate delegate;
+    WheelScrollViewManager wheel(QRectF(0, 0, 700, 700), &delegate);
+    configureAsOnTheWheelScreen(wheel);
+    wheel.zoomEffect = false;
+    wheel.loadView();
+    const auto scaleOf = [](const ImageView* item) { return 1 + item->tag() / 10.0; };
+    const QList<ImageView*>& items = wheel.wheelScrollView()->itemsImageViewArray();
+    for (ImageView* item : items)
+        item->setTransform(QTransform::fromScale(scaleOf(item), scaleOf(item)));
+    wheel.touchesBegan(touchAt(Touch::Phase::Began, pointAt(wheel, 0), 1000, wheel.wheelScrollView(), 1));
+
+    // The first step crosses a ring position: the recorded transforms move with their views.
+    for (const float x : {0.001f, 0.2f}) {
+        wheel.rotateWheelWithAngleDiff(x);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const double scale = scaleOf(items[i]);
+            const QTransform expected = QTransform::fromScale(scale, scale).rotateRadians(double(x));
+            const QTransform shown = items[i]->transform();
+            EXPECT_NEAR(shown.m11(), expected.m11(), 1e-9) << "tag " << items[i]->tag() << " at " << x;
+            EXPECT_NEAR(shown.m12(), expected.m12(), 1e-9) << "tag " << items[i]->tag() << " at " << x;
+            EXPECT_EQ(wheel.initialTransformArray().at(i), QTransform::fromScale(scale, scale));
+        }
+    }
+    EXPECT_EQ(items.first()->tag(), 2) << "each step moved the ring on by one position";
+}
+
 TEST_F(WheelTest, ASlowDragReportsOnceWithoutCoasting)
 {
     drag(-10, {-20, -30, -40}, 1.0);
