@@ -61,24 +61,13 @@ public:
     // animations record, or while one of this property runs, takes the call out of line.
     void setTransform(const QTransform& transform) { assignTransform(AffineTerms::of(transform)); }
     // The same transform for each of `views` (a turning ring sets a dozen a step): its terms
-    // are taken and the animator's state is read once for all of them.
+    // are taken once for all of them.
     template <typename Views>
     static void setTransformOfEach(const Views& views, const QTransform& transform)
     {
         const AffineTerms terms = AffineTerms::of(transform);
-        if (s_animatorRecording) [[unlikely]] {
-            for (View* view : views)
-                view->assignTransform(terms);
-            return;
-        }
-        for (View* view : views) {
-            if (terms == view->m_transform)
-                continue;
-            if (view->m_presentationTransform) [[unlikely]]
-                view->transformWillChange(terms.toTransform());
-            view->m_transform = terms;
-            view->setNeedsDisplay();
-        }
+        for (View* view : views)
+            view->assignTransform(terms);
     }
 
     // Mapping between this view and `other` (nullptr: the window's canvas).
