@@ -7,10 +7,10 @@
 // the screens lay their text.
 
 #include "AssetFamily.h"
+#include "PictureWriter.h"
 
 #include <QDir>
 #include <QFont>
-#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,24 +33,6 @@ struct Picture {
     QSizeF size; // points
     Drawing draw;
 };
-
-bool writePicture(const QString& folder, const Picture& picture)
-{
-    for (int scale : {1, 2}) {
-        QImage image((picture.size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.scale(scale, scale);
-        picture.draw(painter, picture.size);
-        painter.end();
-        const QString file = QDir(folder).filePath(picture.name + (scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png")));
-        if (!image.save(file, "PNG"))
-            return false;
-    }
-    return true;
-}
 
 // A flacon standing on `base` (its bottom centre), `height` tall: shoulders, neck and cap.
 QPainterPath flacon(QPointF base, qreal height, qreal widthRatio = 0.62)
@@ -439,10 +421,9 @@ int run(const QStringList& arguments)
         return kExitFailed;
     }
     for (const Picture& picture : pictures()) {
-        if (!writePicture(folder, picture)) {
-            err << "olvy-assets: cannot write " << picture.name << " in " << folder << '\n';
+        if (!writePictureAtBothScales(QDir(folder), picture.name, picture.size.toSize(),
+                                      [&](QPainter& p) { picture.draw(p, picture.size); }, err))
             return kExitFailed;
-        }
     }
     return kExitOk;
 }
