@@ -236,17 +236,20 @@ void LayoutSystem::updateIntrinsic(LayoutItem* item, int axis, double value, boo
     intrinsic.compressionPriority = compression;
 }
 
+void LayoutSystem::updateIntrinsics(LayoutItem* item)
+{
+    updateIntrinsic(item, kHorizontal, item->m_intrinsicSize.width, item->m_intrinsicSize.width >= 0);
+    updateIntrinsic(item, kVertical, intrinsicHeightGuess(item),
+                    item->m_intrinsicSize.height >= 0 || item->hasHeightForWidth());
+}
+
 void LayoutSystem::rebuild()
 {
     // Rules in the order they were added; a required rule that cannot hold with the ones before
     // it is left out and the build starts again without it.
     QList<LayoutConstraintId> ids;
     QSet<LayoutConstraintId> failed;
-    std::vector<LayoutItem*> items{m_root};
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        for (LayoutItem* child : items[i]->m_subviews)
-            items.push_back(child);
-    }
+    const QList<LayoutItem*> items = m_engine.subtree(m_root);
     for (auto it = m_engine.m_constraints.cbegin(); it != m_engine.m_constraints.cend(); ++it) {
         const LayoutConstraint& c = it.value();
         if (c.firstItem->root() == m_root && (!c.secondItem || c.secondItem->root() == m_root))
@@ -297,11 +300,8 @@ void LayoutSystem::rebuild()
             break;
     }
     m_broken = failed;
-    for (LayoutItem* item : m_items) {
-        updateIntrinsic(item, kHorizontal, item->m_intrinsicSize.width, item->m_intrinsicSize.width >= 0);
-        updateIntrinsic(item, kVertical, intrinsicHeightGuess(item),
-                        item->m_intrinsicSize.height >= 0 || item->hasHeightForWidth());
-    }
+    for (LayoutItem* item : m_items)
+        updateIntrinsics(item);
     m_pendingIntrinsic.clear();
 }
 
@@ -348,11 +348,8 @@ void LayoutSystem::layout(LayoutSize size)
 {
     setRootSize(size);
     if (!m_needsRebuild && m_solver) {
-        for (LayoutItem* item : std::as_const(m_pendingIntrinsic)) {
-            updateIntrinsic(item, kHorizontal, item->m_intrinsicSize.width, item->m_intrinsicSize.width >= 0);
-            updateIntrinsic(item, kVertical, intrinsicHeightGuess(item),
-                            item->m_intrinsicSize.height >= 0 || item->hasHeightForWidth());
-        }
+        for (LayoutItem* item : std::as_const(m_pendingIntrinsic))
+            updateIntrinsics(item);
         m_pendingIntrinsic.clear();
     }
     if (m_needsRebuild || !m_solver || m_solver->needsRebuild())

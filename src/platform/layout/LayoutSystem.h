@@ -60,6 +60,8 @@ private:
     void attributeTerms(SimplexSolver::Expression& expression, const LayoutItem* item, LayoutAttribute attribute,
                         double factor);
     void updateIntrinsic(LayoutItem* item, int axis, double value, bool active);
+    // Both axes of the item's intrinsic size, as the item now has them.
+    void updateIntrinsics(LayoutItem* item);
     void removeIntrinsic(Intrinsic& intrinsic);
     double intrinsicHeightGuess(LayoutItem* item) const;
     void breakConstraint(LayoutConstraintId id, const LayoutConstraint& constraint);
