@@ -66,10 +66,6 @@ bool isProductCode(const QString& code)
     return true;
 }
 
-} // namespace olvy::catalog
-
-namespace olvy::catalog {
-
 QString quoted(const QString& text)
 {
     QString result = QStringLiteral("\"");

@@ -33,10 +33,6 @@ bool isPlainFileName(const QString& name);
 // A point-of-sale product code: exactly thirteen digits.
 bool isProductCode(const QString& code);
 
-} // namespace olvy::catalog
-
-namespace olvy::catalog {
-
 // `text` in double quotes, with control characters written as \uXXXX so that a problem
 // always stays on one line.
 QString quoted(const QString& text);

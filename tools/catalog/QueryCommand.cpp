@@ -1,6 +1,7 @@
 // olvy-catalog query: runs one data-layer operation on a catalogue file and prints what the
 // kiosk would get: each record's description, then the number of records.
 
+#include "CatalogueValues.h"
 #include "Command.h"
 
 #include "data/AccordManager.h"
@@ -20,7 +21,6 @@
 #include <QTextStream>
 
 #include <functional>
-#include <limits>
 
 namespace olvy::catalog {
 
@@ -210,7 +210,7 @@ bool isIdentifier(const QString& text)
 {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
-    return ok && value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+    return ok && fitsIn32Bits(value);
 }
 
 int runQuery(const QStringList& arguments)
