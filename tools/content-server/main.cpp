@@ -6,8 +6,9 @@
 //   GET /<app_uuid>/<YYYY-MM-DD-HH-MM>  200 with the newest catalogue when it is later than the
 //                                      minute in the address, 304 when there is nothing newer
 //   GET /images/<name>                 the picture, or 404
+#include "SqliteDatabase.h"
+
 #include <httplib.h>
-#include <sqlite3.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -130,17 +131,14 @@ bool isPlainFileName(const std::string& name)
 // The first column of the first row of data_update, in seconds since 1970; none when unreadable.
 std::optional<double> catalogueUpdateTime(const QString& path)
 {
-    sqlite3* db = nullptr;
-    std::optional<double> result;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "select * from data_update", -1, &statement, nullptr) == SQLITE_OK
-            && sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL)
-            result = sqlite3_column_double(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return result;
+    olvy::catalog::SqliteDatabase database;
+    QString error;
+    if (!database.open(path, olvy::catalog::SqliteDatabase::Mode::ReadOnly, &error))
+        return std::nullopt;
+    olvy::catalog::SqliteStatement statement(database.handle(), "select * from data_update");
+    if (!statement.step() || statement.isNull(0))
+        return std::nullopt;
+    return statement.real(0);
 }
 
 struct Catalogue {
