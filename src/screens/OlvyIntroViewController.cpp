@@ -161,12 +161,13 @@ void OlvyIntroViewController::viewWillAppear(bool animated)
 
 void OlvyIntroViewController::selectLanguage(Control* sender)
 {
-    if (auto* button = qobject_cast<Button*>(sender)) {
-        const QString code = languageForTag(button->tag());
-        if (!code.isEmpty())
-            UserDefaults::standardUserDefaults().setStringArray({code}, QStringLiteral("AppleLanguages"));
-    }
-    UserDefaults::standardUserDefaults().synchronize();
+    auto* button = qobject_cast<Button*>(sender);
+    const QString code = button ? languageForTag(button->tag()) : QString();
+    // Another sender or tag stores nothing, but the defaults are written all the same.
+    if (!code.isEmpty())
+        LanguageUtil::setUserLanguage(code);
+    else
+        UserDefaults::standardUserDefaults().synchronize();
     fillTexts();
     addBackButton();
 }
