@@ -116,7 +116,7 @@ void OlvySearchViewController::viewDidLoad()
     searchTextField->setFont(Font::helveticaNeue(19));
     QObject::connect(searchTextField, &TextField::textChanged, this, &OlvySearchViewController::searchTextUpdated);
     QObject::connect(&Keyboard::shared(), &Keyboard::frameDidChange, this, &OlvySearchViewController::keyboardDidChangeFrame);
-    view()->setBackgroundColor(QColor::fromRgbF(0.9, 0.9, 0.9, 1));
+    view()->setBackgroundColor(screenstyle::lightBackground());
 }
 
 void OlvySearchViewController::viewDidAppear(bool animated)
@@ -155,8 +155,7 @@ void OlvySearchViewController::runSearch()
 
 void OlvySearchViewController::searchTextUpdated()
 {
-    if (searchType == kMatchMyFavourite || searchType == kBrand || searchType == kScent)
-        runSearch();
+    runSearch();
     resultsTableView->reloadData();
 }
 

@@ -82,6 +82,7 @@ protected:
     void addShareButton() override {}
 
 private:
+    // The search of `searchType` over the field's whole text; an unknown type leaves `results` as they are.
     void runSearch();
 };
 
