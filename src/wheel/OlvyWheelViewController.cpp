@@ -71,7 +71,7 @@ void OlvyWheelViewController::loadView()
     hint->setFrame(QRectF(kCardRowFrame.left(), kCardRowFrame.top() - 52, kCardRowFrame.width(), 24));
     root->addSubview(hint);
 
-    auto* layout = new CollectionViewFlowLayout;
+    CollectionViewFlowLayout* layout = screenstyle::edgeToEdgeFlowLayout();
     layout->scrollDirection = CollectionViewFlowLayout::ScrollDirection::Horizontal;
     auto* row = new CollectionView(kCardRowFrame, layout);
     row->setObjectName(QStringLiteral("fragrancesCollectionView"));
@@ -190,16 +190,6 @@ void OlvyWheelViewController::didSelectItemAtIndexPath(CollectionView* collectio
 QSizeF OlvyWheelViewController::sizeForItemAtIndexPath(CollectionView* collectionView, CollectionViewFlowLayout*, const IndexPath&)
 {
     return QSizeF(OlvyNewFragranceCollectionViewCell::kWidth, collectionView->frame().height());
-}
-
-qreal OlvyWheelViewController::minimumInteritemSpacingForSectionAtIndex(CollectionView*, CollectionViewFlowLayout*, int)
-{
-    return 0;
-}
-
-qreal OlvyWheelViewController::minimumLineSpacingForSectionAtIndex(CollectionView*, CollectionViewFlowLayout*, int)
-{
-    return 0;
 }
 
 void OlvyWheelViewController::prepareForSegue(StoryboardSegue& segue, QObject* sender)

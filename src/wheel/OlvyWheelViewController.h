@@ -57,8 +57,6 @@ public:
     CollectionViewCell* cellForItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath) override;
     void didSelectItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath) override;
     QSizeF sizeForItemAtIndexPath(CollectionView* collectionView, CollectionViewFlowLayout* layout, const IndexPath& indexPath) override;
-    qreal minimumInteritemSpacingForSectionAtIndex(CollectionView* collectionView, CollectionViewFlowLayout* layout, int section) override;
-    qreal minimumLineSpacingForSectionAtIndex(CollectionView* collectionView, CollectionViewFlowLayout* layout, int section) override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
