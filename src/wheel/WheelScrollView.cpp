@@ -1,24 +1,12 @@
 #include "wheel/WheelScrollView.h"
 
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SystemLog.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace olvy {
-
-namespace {
-
-// A list as the system log shows one: "(\n    \"a\",\n    \"b\"\n)".
-QString describeList(const QStringList& list)
-{
-    QStringList quoted;
-    for (const QString& item : list)
-        quoted << QStringLiteral("    \"%1\"").arg(item);
-    return QStringLiteral("(\n%1\n)").arg(quoted.join(QStringLiteral(",\n")));
-}
-
-} // namespace
 
 WheelScrollView::WheelScrollView(const QRectF& frame, qint64 radiusOffset, double angle, const QStringList& itemsArray,
     qint64 noOfVisibleItems, qint64 itemSize, bool isItemImageLandscape)
@@ -53,7 +41,7 @@ void WheelScrollView::didChangeFrameSize()
 void WheelScrollView::loadWheelView()
 {
     setUserInteractionEnabled(true);
-    SystemLog::write(describeList(m_itemsArray));
+    SystemLog::write(PropertyList::describe(QVariantList(m_itemsArray.cbegin(), m_itemsArray.cend())));
     const qint64 n = m_itemsArray.size();
     const qint64 firstPosition = 1 - (n + 1) / 2; // 1 - ceil(n / 2): an odd middle sits at 0
     const QSizeF itemSize(m_isItemImageLandscape ? 1.5 * double(m_size) : double(m_size), double(m_size));

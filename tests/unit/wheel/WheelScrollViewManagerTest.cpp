@@ -270,4 +270,13 @@ TEST_F(WheelTest, AFingerLevelWithTheCentreStartsTheTurnFromItsNextPlace)
     EXPECT_NEAR(wheel->rotationTotal(), 22.86f, 1e-3);
 }
 
+TEST(WheelItemsTest, TheRingWritesItsPicturesToTheLogAsAList)
+{
+    application();
+    SystemLog::Capture log;
+    WheelScrollView disc(QRectF(0, 0, 700, 700), 35, 180, {QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}, 13, 40, true);
+    disc.loadWheelView();
+    EXPECT_TRUE(log.contains(QStringLiteral("(\n    \"1.jpg\",\n    \"2.jpg\"\n)"))) << log.lines().join(u'|').toStdString();
+}
+
 } // namespace
