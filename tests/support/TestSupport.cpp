@@ -40,6 +40,23 @@ void linkBundleWithAddresses(const QString& builtBundle, const QString& destinat
         ADD_FAILURE() << "cannot write the configuration";
 }
 
+void copyBundleResources(const QString& builtBundle, const QString& destination, bool withPictures)
+{
+    const QDir built(builtBundle);
+    QStringList files{QStringLiteral("perfume-config.plist")};
+    for (const QString& folder : built.entryList({QStringLiteral("*.lproj")}, QDir::Dirs))
+        files.append(folder + QStringLiteral("/Localizable.strings"));
+    if (withPictures) {
+        for (const QString& picture : QDir(built.filePath(QStringLiteral("images"))).entryList(QDir::Files))
+            files.append(QStringLiteral("images/") + picture);
+    }
+    for (const QString& file : files) {
+        const QString target = QDir(destination).filePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(built.filePath(file), target);
+    }
+}
+
 QString schemaSql()
 {
     QFile file(QStringLiteral(OLVY_SCHEMA_SQL));

@@ -29,6 +29,10 @@ private:
 // the addresses of its configuration lead to `baseUrl` instead of the demonstration server.
 void linkBundleWithAddresses(const QString& builtBundle, const QString& destination, const QString& baseUrl);
 
+// Copies the configuration and every language's string table of the application bundle at
+// `builtBundle` into `destination`, and with `withPictures` its pictures too.
+void copyBundleResources(const QString& builtBundle, const QString& destination, bool withPictures);
+
 // An address where nothing ever answers: connections to port 0 fail at once.
 inline const char* const kUnreachableBaseUrl = "http://127.0.0.1:0";
 

@@ -18,15 +18,7 @@ public:
     AppTest()
     {
         DatabaseHelper::sharedInstance().closeDatabase();
-        const QDir built(QStringLiteral(OLVY_BUILT_BUNDLE));
-        QStringList files{QStringLiteral("perfume-config.plist")};
-        for (const QString& folder : built.entryList({QStringLiteral("*.lproj")}, QDir::Dirs))
-            files.append(folder + QStringLiteral("/Localizable.strings"));
-        for (const QString& file : files) {
-            const QString target = QDir(home.bundlePath()).filePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            QFile::copy(built.filePath(file), target);
-        }
+        copyBundleResources(QStringLiteral(OLVY_BUILT_BUNDLE), home.bundlePath(), false);
     }
     ~AppTest() override { DatabaseHelper::sharedInstance().closeDatabase(); }
 

@@ -50,17 +50,7 @@ public:
     {
         application();
         DatabaseHelper::sharedInstance().closeDatabase();
-        const QDir built(QStringLiteral(OLVY_BUILT_BUNDLE));
-        QStringList files{QStringLiteral("perfume-config.plist")};
-        for (const QString& folder : built.entryList({QStringLiteral("*.lproj")}, QDir::Dirs))
-            files.append(folder + QStringLiteral("/Localizable.strings"));
-        for (const QString& picture : QDir(built.filePath(QStringLiteral("images"))).entryList(QDir::Files))
-            files.append(QStringLiteral("images/") + picture);
-        for (const QString& file : files) {
-            const QString target = QDir(home.bundlePath()).filePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            QFile::copy(built.filePath(file), target);
-        }
+        copyBundleResources(QStringLiteral(OLVY_BUILT_BUNDLE), home.bundlePath(), true);
         createCatalogue(QDir(home.bundlePath()).filePath(QStringLiteral("perfume_database.sqlite")),
             QString::fromUtf8(kFixtureCatalogue));
         registerStoryboard();
