@@ -103,10 +103,15 @@ bool ImageManager::isDownloading() const
     return m_downloading;
 }
 
+QString ImageManager::cachePath(const QString& name) const
+{
+    return QDir(m_cacheDirectory).filePath(name);
+}
+
 bool ImageManager::isAvailable(const OptionalText& name) const
 {
     return name && isPlainFileName(*name)
-        && (QFileInfo::exists(QDir(m_cacheDirectory).filePath(*name)) || !bundlePath(*name).isEmpty());
+        && (QFileInfo::exists(cachePath(*name)) || !bundlePath(*name).isEmpty());
 }
 
 bool ImageManager::fragranceMediumImageAvailable(const Fragrance& fragrance) const
@@ -126,7 +131,7 @@ std::optional<QByteArray> ImageManager::largeImageforFragrance(const Fragrance& 
         return std::nullopt;
     if (auto picture = loadPicture(bundlePath(*name)))
         return picture;
-    return loadPicture(QDir(m_cacheDirectory).filePath(*name));
+    return loadPicture(cachePath(*name));
 }
 
 std::optional<QByteArray> ImageManager::mediumImageforFragrance(const Fragrance& fragrance) const
@@ -139,7 +144,7 @@ std::optional<QByteArray> ImageManager::mediumImageforFragrance(const Fragrance&
     const auto name = usableName(fragrance.mediumImage);
     if (!name)
         return std::nullopt;
-    return loadPicture(QDir(m_cacheDirectory).filePath(*name));
+    return loadPicture(cachePath(*name));
 }
 
 void ImageManager::downloadMediumImageForFragrance(const Fragrance& fragrance)
@@ -248,7 +253,7 @@ void ImageManager::storeCurrentItem()
         SystemLog::write(QStringLiteral("picture %1 not stored: the answer is not a picture").arg(m_currentItem));
         return;
     }
-    const QString path = QDir(m_cacheDirectory).filePath(m_currentItem);
+    const QString path = cachePath(m_currentItem);
     if (!FileSystem::writeAtomically(path, *m_imageData))
         SystemLog::write(QStringLiteral("picture %1 not stored: cannot write %2").arg(m_currentItem, path));
 }

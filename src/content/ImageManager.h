@@ -50,6 +50,8 @@ public:
     bool isDownloading() const;
 
 private:
+    // Where the picture `name`, a plain file name, is kept in the caches folder.
+    QString cachePath(const QString& name) const;
     bool isAvailable(const OptionalText& name) const;
     void queueImage(const OptionalText& name);
     // With m_mutex held: starts the next transfer; false when the queue ran empty.

@@ -16,7 +16,6 @@ public:
     {
     }
 
-    size_t size() const { return m_size; }
     bool has(size_t offset, size_t length) const { return offset <= m_size && length <= m_size - offset; }
     uint8_t byte(size_t offset) const { return m_data[offset]; }
     uint32_t u16(size_t offset) const { return uint32_t(m_data[offset]) << 8 | m_data[offset + 1]; }
