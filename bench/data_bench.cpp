@@ -7,6 +7,7 @@
 // the table.
 
 #include "data/BrandManager.h"
+#include "data/DataManager.h"
 #include "data/DatabaseHelper.h"
 #include "data/FragranceManager.h"
 #include "data/NoteConsolidatedManager.h"
@@ -23,7 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <optional>
 #include <vector>
 
 using namespace olvy;
@@ -130,7 +131,7 @@ QString selectiveTerm(const char* table, const char* column, int length, bool up
             if (word.size() < length)
                 continue;
             const QString term = word.right(length);
-            const QString pattern = QLatin1Char('%') + (upper ? term.toUpper() : term.toLower()) + QLatin1Char('%');
+            const QString pattern = containing(upper ? term.toUpper() : term.toLower());
             const int n = count(matches.constData(), pattern.toUtf8());
             if (n > 0 && n * 100 < rows) {
                 found = term.toLower();
@@ -142,11 +143,9 @@ QString selectiveTerm(const char* table, const char* column, int length, bool up
     return found;
 }
 
-QByteArray like(const QString& term) { return (QLatin1Char('%') + term + QLatin1Char('%')).toUtf8(); }
-
 void registerTermSearch(const std::string& name, const QString& term)
 {
-    const QByteArray pattern = like(term.toUpper());
+    const QByteArray pattern = containing(term.toUpper()).toUtf8();
     registerManager<FragranceManager>(name + "/manager",
                                       [term](FragranceManager& m) { return m.findFragrancesForSearchTerm(term, QStringLiteral("en")); });
     registerFloor(name + "/floor_plain", "select * from fragrance where eng_search like ?001 order by name", {pattern});
@@ -175,11 +174,13 @@ int main(int argc, char** argv)
 
     registerTermSearch("term_search_1", QStringLiteral("e"));
     registerTermSearch("term_search_2", QStringLiteral("an"));
-    registerTermSearch("term_search_3", selectiveTerm("fragrance", "eng_search", 3, true));
-    registerTermSearch("term_search_6", selectiveTerm("fragrance", "eng_search", 6, true));
+    const QString threeLetters = selectiveTerm("fragrance", "eng_search", 3, true);
+    const QString sixLetters = selectiveTerm("fragrance", "eng_search", 6, true);
+    registerTermSearch("term_search_3", threeLetters);
+    registerTermSearch("term_search_6", sixLetters);
 
     const QString scent = selectiveTerm("note_consolidated", "name", 3, true);
-    const QByteArray scentPattern = like(scent.toUpper());
+    const QByteArray scentPattern = containing(scent.toUpper()).toUtf8();
     registerManager<NoteConsolidatedManager>("scent_search/manager", [scent](NoteConsolidatedManager& m) {
         return m.findNotesConsolidatedForSearchTerm(scent, QStringLiteral("en"));
     });
@@ -192,7 +193,7 @@ int main(int argc, char** argv)
                       {scentPattern, match->toUtf8()});
 
     const QString brand = selectiveTerm("brand", "eng_search", 3, false);
-    const QByteArray brandPattern = like(brand.toLower());
+    const QByteArray brandPattern = containing(brand.toLower()).toUtf8();
     registerManager<BrandManager>("brand_search/manager",
                                   [brand](BrandManager& m) { return m.findBrandsForSearchTerm(brand, QStringLiteral("en")); });
 #define BRAND_COLUMNS                                                                                                       \
@@ -219,7 +220,7 @@ int main(int argc, char** argv)
                   {}, int(parent.fragranceId));
 
     std::fprintf(stderr, "terms: 3 letters \"%s\", 6 letters \"%s\", scent \"%s\", brand \"%s\"; parent %lld\n",
-                 qPrintable(selectiveTerm("fragrance", "eng_search", 3, true)), qPrintable(selectiveTerm("fragrance", "eng_search", 6, true)),
+                 qPrintable(threeLetters), qPrintable(sixLetters),
                  qPrintable(scent), qPrintable(brand), parent.fragranceId);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
