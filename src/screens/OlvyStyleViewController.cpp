@@ -19,6 +19,19 @@ namespace {
 
 const QString kStyleCell = QStringLiteral("Cell");
 
+// The configured explore collections, read from the configuration file each time.
+QVariantList exploreItems()
+{
+    return OlvyAppDelegate::loadConfiguration().value(QStringLiteral("explore_items")).toList();
+}
+
+// Entry `index` of the explore collections; empty when there is none.
+QVariantMap exploreItem(int index)
+{
+    const QVariantList items = exploreItems();
+    return index >= 0 && index < items.size() ? items.at(index).toMap() : QVariantMap();
+}
+
 AttributedString spacedCapitals(const QString& text, qreal kerning)
 {
     AttributedString spaced(text.toUpper());
@@ -73,15 +86,9 @@ void OlvyStyleViewController::loadView()
     root->addSubview(collectionView);
 }
 
-QVariantMap OlvyStyleViewController::exploreItem(int index) const
-{
-    const QVariantList items = OlvyAppDelegate::loadConfiguration().value(QStringLiteral("explore_items")).toList();
-    return index >= 0 && index < items.size() ? items.at(index).toMap() : QVariantMap();
-}
-
 void OlvyStyleViewController::addExploreTiles(View* root)
 {
-    const QVariantList items = OlvyAppDelegate::loadConfiguration().value(QStringLiteral("explore_items")).toList();
+    const QVariantList items = exploreItems();
     if (items.isEmpty())
         return;
     const qreal width = root->bounds().width() / items.size();

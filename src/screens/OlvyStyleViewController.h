@@ -61,7 +61,6 @@ protected:
 
 private:
     void addExploreTiles(View* root);
-    QVariantMap exploreItem(int index) const;
     bool m_exploreChosen = false;
 };
 
