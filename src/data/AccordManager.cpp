@@ -71,11 +71,9 @@ QList<Accord> AccordManager::findAccordsForSearchTerm(const QString& term)
 
 QList<Fragrance> AccordManager::findFragrancesForAccord(const Accord& accord)
 {
-    const QString language = currentUserLanguage();
     return collect(fragrancesSlot,
                    "select f.* from accord_fragrance_link afl,         fragrance f where afl.accord_id = ? and afl.fragrance_id = f.id",
-                   bindIdentifier(accord.accordId),
-                   [&](sqlite3_stmt* row) { return FragranceManager::createFragrance(row, language); });
+                   bindIdentifier(accord.accordId), FragranceManager::createFragranceIn(currentUserLanguage()));
 }
 
 std::optional<Accord> AccordManager::findAccordByName(const QString& name)

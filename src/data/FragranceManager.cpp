@@ -79,26 +79,25 @@ Fragrance FragranceManager::createFragrance(sqlite3_stmt* statement, const QStri
 
 std::optional<Fragrance> FragranceManager::findFragrance(qint64 fragranceId, const QString& language)
 {
-    return lookup(fragranceSlot, "select * from fragrance where id = ?", bindIdentifier(fragranceId),
-                  [&](sqlite3_stmt* row) { return createFragrance(row, language); });
+    return lookup(fragranceSlot, "select * from fragrance where id = ?", bindIdentifier(fragranceId), createFragranceIn(language));
 }
 
 QList<Fragrance> FragranceManager::findFragrancesForFamily(const Family& family, const QString& language)
 {
     return collect(familySlot, "select * from fragrance where family_id = ? and stocked = 1 order by name",
-                   bindIdentifier(family.familyId), [&](sqlite3_stmt* row) { return createFragrance(row, language); });
+                   bindIdentifier(family.familyId), createFragranceIn(language));
 }
 
 QList<Fragrance> FragranceManager::findFragrancesForBrand(const Brand& brand, const QString& language)
 {
     return collect(brandSlot, "select * from fragrance where brand_id = ? and stocked = 1 order by name",
-                   bindIdentifier(brand.brandId), [&](sqlite3_stmt* row) { return createFragrance(row, language); });
+                   bindIdentifier(brand.brandId), createFragranceIn(language));
 }
 
 QList<Fragrance> FragranceManager::findFragrancesForNote(const Note& note, const QString& language)
 {
     return collect(noteSlot, "select * from fragrance where note_id = ? and stocked = 1 order by name",
-                   bindIdentifier(note.noteId), [&](sqlite3_stmt* row) { return createFragrance(row, language); });
+                   bindIdentifier(note.noteId), createFragranceIn(language));
 }
 
 QList<Fragrance> FragranceManager::findFragrancesForFragranceStyle(const FragranceStyle& style, const QString& language)
@@ -106,7 +105,7 @@ QList<Fragrance> FragranceManager::findFragrancesForFragranceStyle(const Fragran
     return collect(styleSlot,
                    "select f.* from fragrance f, style_recommendation sr where sr.style_id = ? and sr.fragrance_id = f.id "
                    "and f.stocked = 1 order by name",
-                   bindIdentifier(style.styleId), [&](sqlite3_stmt* row) { return createFragrance(row, language); });
+                   bindIdentifier(style.styleId), createFragranceIn(language));
 }
 
 QList<Fragrance> FragranceManager::findFragrancesForSearchTerm(const QString& term, const QString& language)
@@ -114,22 +113,20 @@ QList<Fragrance> FragranceManager::findFragrancesForSearchTerm(const QString& te
     // The slot re-prepares by itself when it holds another language's query, also one that
     // another instance prepared.
     m_searchLanguage = language;
-    QList<Fragrance> fragrances = collectSearch(termSearch(language), containing(term.toUpper()),
-                                                [&](sqlite3_stmt* row) { return createFragrance(row, language); });
+    QList<Fragrance> fragrances = collectSearch(termSearch(language), containing(term.toUpper()), createFragranceIn(language));
     fragrances.removeIf([](const Fragrance& fragrance) { return !fragrance.name; });
     return fragrances;
 }
 
 QList<Fragrance> FragranceManager::allFragrancesForLanguage(const QString& language)
 {
-    return collect(stockedSlot, "select * from fragrance where stocked = 1", noParameters,
-                   [&](sqlite3_stmt* row) { return createFragrance(row, language); });
+    return collect(stockedSlot, "select * from fragrance where stocked = 1", noParameters, createFragranceIn(language));
 }
 
 QList<Fragrance> FragranceManager::findFragrancesForEpos(const QString& code, const QString& language)
 {
     return collect(eposSlot, "select * from fragrance where external_product_id like ?001 order by name",
-                   bindText(code.toUpper() + QLatin1Char('%')), [&](sqlite3_stmt* row) { return createFragrance(row, language); });
+                   bindText(code.toUpper() + QLatin1Char('%')), createFragranceIn(language));
 }
 
 } // namespace olvy

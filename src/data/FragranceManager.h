@@ -37,6 +37,11 @@ public:
     // The fragrance of the statement's current row, whose columns are the fragrance table's in
     // stored order; the statement is neither stepped nor reset.
     static Fragrance createFragrance(sqlite3_stmt* statement, const QString& language);
+    // createFragrance in `language` as the row mapping of a query.
+    static auto createFragranceIn(QString language)
+    {
+        return [language = std::move(language)](sqlite3_stmt* row) { return createFragrance(row, language); };
+    }
 
     // The language the term search was last asked in; none before the first search.
     const std::optional<QString>& searchLanguage() const { return m_searchLanguage; }

@@ -55,12 +55,10 @@ std::optional<Pyramid> PyramidManager::findPyramid(qint64 pyramidId)
 
 QList<Fragrance> PyramidManager::findFragrancesForPyramid(const Pyramid& pyramid)
 {
-    const QString language = currentUserLanguage();
     return collect(fragrancesSlot,
                    "select f.* from fragrance f, pyramid p, pyramid_fragrance_link pfl where p.id = ? and pfl.pyramid_id = p.id "
                    "and pfl.fragrance_id = f.id and f.stocked = 1",
-                   bindIdentifier(pyramid.pyramidId),
-                   [&](sqlite3_stmt* row) { return FragranceManager::createFragrance(row, language); });
+                   bindIdentifier(pyramid.pyramidId), FragranceManager::createFragranceIn(currentUserLanguage()));
 }
 
 QList<Pyramid> PyramidManager::findPyramidsForSearchTerm(const QString& term)

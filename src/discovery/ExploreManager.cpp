@@ -17,10 +17,9 @@ ExploreManager::ExploreManager()
 
 QList<Fragrance> ExploreManager::findFragrancesUsingQuery(const QString& query, const QString&)
 {
-    const QString language = currentUserLanguage();
     const QByteArray sql = query.toUtf8();
     QList<Fragrance> fragrances = collectOnce(sql.constData(), noParameters,
-                                              [&](sqlite3_stmt* row) { return FragranceManager::createFragrance(row, language); });
+                                              FragranceManager::createFragranceIn(currentUserLanguage()));
     fragrances.removeIf([](const Fragrance& fragrance) { return !fragrance.stocked; });
     sortByNameIgnoringCase(fragrances);
     return fragrances;
