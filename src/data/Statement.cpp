@@ -79,11 +79,6 @@ void StatementRun::bind(int position, qint64 identifier)
     sqlite3_bind_int(m_slot.m_statement, position, int(identifier));
 }
 
-void StatementRun::bind(int position, double value)
-{
-    sqlite3_bind_double(m_slot.m_statement, position, value);
-}
-
 void StatementRun::bind(int position, const QString& text)
 {
     m_texts.push_back(text.toUtf8());

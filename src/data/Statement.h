@@ -59,7 +59,6 @@ public:
 
     // Identifiers are bound as 32-bit integers.
     void bind(int position, qint64 identifier);
-    void bind(int position, double value);
     // Text is bound as UTF-8, kept alive until the statement is reset.
     void bind(int position, const QString& text);
 
