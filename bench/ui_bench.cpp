@@ -6,7 +6,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 using namespace olvy;
@@ -79,13 +78,3 @@ void wheelTurn(benchmark::State& state)
 BENCHMARK(wheelTurn)->Arg(0)->Arg(1)->Name("wheel_turn/transforms");
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

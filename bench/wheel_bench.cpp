@@ -10,7 +10,6 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Window.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -62,6 +61,7 @@ public:
         m_x += 0.001f;
         m_disc->setTransform(QTransform(m_initial).rotateRadians(-m_x));
     }
+    void report(benchmark::State&) const {}
 
 private:
     View* m_disc;
@@ -79,7 +79,11 @@ public:
         m_wheel->rotateWheelWithAngleDiff(m_which ? 7.3f * kDegree : 6.0f * kDegree);
         m_which = !m_which;
     }
-    bool recycledOneItem() const { return std::abs(m_wheel->itemIndexChangeDiff()) == 1; }
+    void report(benchmark::State& state) const
+    {
+        if (std::abs(m_wheel->itemIndexChangeDiff()) != 1)
+            state.SkipWithError("the step did not recycle one item");
+    }
 
 private:
     WheelScrollViewManager* m_wheel;
@@ -97,42 +101,27 @@ public:
             m_wheel->rotateWheelWithAngleDiff(m_start + 0.01f * float(step));
         m_start = -m_start;
     }
+    void report(benchmark::State& state) const { state.SetItemsProcessed(state.iterations() * kSteps); }
 
 private:
     WheelScrollViewManager* m_wheel;
     float m_start = 0;
 };
 
-void discTransformOnly(benchmark::State& state)
+// Each step alone, on a wheel of its own; the step then reports what it has to say.
+template <typename Step>
+void stepping(benchmark::State& state)
 {
     WheelOnScreen screen;
-    FloorStep step(screen);
+    Step step(screen);
     for (auto _ : state)
         step();
+    step.report(state);
 }
-BENCHMARK(discTransformOnly)->Name("wheel_step/floor_disc_transform");
-
-void stepRecyclingOneItem(benchmark::State& state)
-{
-    WheelOnScreen screen;
-    RecyclingStep step(screen);
-    for (auto _ : state)
-        step();
-    if (!step.recycledOneItem())
-        state.SkipWithError("the step did not recycle one item");
-}
-BENCHMARK(stepRecyclingOneItem)->Name("wheel_step/full_recycling_one_item");
-
+BENCHMARK(stepping<FloorStep>)->Name("wheel_step/floor_disc_transform");
+BENCHMARK(stepping<RecyclingStep>)->Name("wheel_step/full_recycling_one_item");
 // Counted per step.
-void coastOfHundredSteps(benchmark::State& state)
-{
-    WheelOnScreen screen;
-    Coast coast(screen);
-    for (auto _ : state)
-        coast();
-    state.SetItemsProcessed(state.iterations() * Coast::kSteps);
-}
-BENCHMARK(coastOfHundredSteps)->Name("wheel_coast/hundred_steps");
+BENCHMARK(stepping<Coast>)->Name("wheel_coast/hundred_steps");
 
 // The three above in alternating batches of a few microseconds, each on its own wheel: the
 // machine's drift (clock speed, neighbours) then falls on floor and steps alike, and the
@@ -170,13 +159,3 @@ void pairedWithTheFloor(benchmark::State& state)
 BENCHMARK(pairedWithTheFloor)->Name("wheel_step/paired_with_floor")->UseManualTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
