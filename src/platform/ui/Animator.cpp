@@ -27,12 +27,10 @@ void Animator::animate(double duration, const std::function<void()>& changes,
     group->curve = curve;
     group->completion = completion;
     Group* outer = s_collecting;
-    s_collecting = duration > 0 ? group.get() : nullptr;
-    View::s_animatorRecording = s_collecting != nullptr;
+    collectInto(duration > 0 ? group.get() : nullptr);
     if (changes)
         changes();
-    s_collecting = outer;
-    View::s_animatorRecording = s_collecting != nullptr;
+    collectInto(outer);
     if (group->tracks.empty()) {
         // Nothing to animate: the change is already in place.
         if (completion)
@@ -47,15 +45,22 @@ void Animator::animate(double duration, const std::function<void()>& changes,
         self.m_timer.start();
 }
 
-bool Animator::record(View* view, View::AnimatableProperty property, const QVariant& from, const QVariant& to)
+void Animator::collectInto(Group* group)
+{
+    s_collecting = group;
+    // The views' inline setters read this flag rather than the animator.
+    View::s_animatorRecording = group != nullptr;
+}
+
+void Animator::record(View* view, View::AnimatableProperty property, const QVariant& from, const QVariant& to)
 {
     if (!s_collecting)
-        return false;
+        return;
     // Changed twice in one block: the block animates to the last value.
     for (Track& track : s_collecting->tracks) {
         if (track.view == view && track.property == property) {
             track.to = to;
-            return true;
+            return;
         }
     }
     // An animation already running on the property starts the new one from where it shows now.
@@ -65,7 +70,6 @@ bool Animator::record(View* view, View::AnimatableProperty property, const QVari
         old.track->view = nullptr; // superseded
     }
     s_collecting->tracks.push_back(Track{view, property, start, to});
-    return true;
 }
 
 void Animator::removeAnimation(View* view, View::AnimatableProperty property)

@@ -39,7 +39,7 @@ public:
     // outside an animation costs no copy of the old and new values). Static, as every setter asks.
     static bool isRecording() { return View::s_animatorRecording; }
     // Called by the view setters: records a change when inside `animate`.
-    bool record(View* view, View::AnimatableProperty property, const QVariant& from, const QVariant& to);
+    void record(View* view, View::AnimatableProperty property, const QVariant& from, const QVariant& to);
     // Called by the view setters outside `animate`: stops animating `property` of `view`.
     void removeAnimation(View* view, View::AnimatableProperty property);
 
@@ -72,6 +72,8 @@ private:
     void finish(Group& group);
     // The one live track animating `property` of `view`, if any.
     Running running(const View* view, View::AnimatableProperty property);
+    // Makes `group` (nullptr: none) the block that the view setters record into.
+    static void collectInto(Group* group);
     static double progress(const Group& group, qint64 now);
     static QVariant interpolate(const QVariant& from, const QVariant& to, double progress);
 

@@ -75,17 +75,7 @@ View::~View()
     engineChanged();
 }
 
-void View::addSubview(View* view)
-{
-    attachSubview(view, -1);
-}
-
 void View::insertSubview(View* view, int index)
-{
-    attachSubview(view, index);
-}
-
-void View::attachSubview(View* view, int index)
 {
     if (!view || view == this)
         return;
@@ -121,7 +111,6 @@ void View::removeFromSuperview()
     m_framePins.clear();
     engineChanged();
     former->setNeedsLayout();
-    former->setNeedsDisplay();
     notifyMovedToWindow();
 }
 

@@ -37,7 +37,8 @@ public:
     // Tree
     View* superview() const { return m_superview; }
     const QList<View*>& subviews() const { return m_subviews; }
-    void addSubview(View* view);
+    void addSubview(View* view) { insertSubview(view, -1); }
+    // An index outside the list appends.
     void insertSubview(View* view, int index);
     void removeFromSuperview();
     void bringSubviewToFront(View* view);
@@ -133,7 +134,7 @@ public:
 
     // Layout: marks the view for the next layout pass, which runs once before painting,
     // hit testing or reading the view tree: the constraint engine solves, then every view
-    // marked lays out its subviews.
+    // marked lays out its subviews. It asks for a repaint too.
     void setNeedsLayout();
     bool needsLayout() const { return m_needsLayout; }
     void layoutIfNeeded();
@@ -212,7 +213,6 @@ private:
     void announceMovedToWindow();
     void setHostWindow(Window* window);
     void cacheWindow(Window* window);
-    void attachSubview(View* view, int index);
     // Layout pass pieces.
     void runLayoutPass();
     void refreshLayoutItems();
