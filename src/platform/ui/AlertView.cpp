@@ -24,7 +24,7 @@ QList<QPointer<AlertView>>& shownAlerts()
 
 AlertView::AlertView(const QString& title, const QString& message, const QString& cancelButtonTitle,
     const QStringList& otherButtonTitles)
-    : View(QRectF(0, 0, Window::kCanvasWidth, Window::kCanvasHeight))
+    : View(Window::frame())
     , m_box(new View)
     , m_title(new Label(title))
     , m_message(new Label(message))

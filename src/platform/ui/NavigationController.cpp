@@ -52,14 +52,12 @@ bool isDark(const QColor& color)
 NavigationBar::NavigationBar()
     : View(QRectF(0, 0, Window::kCanvasWidth, kHeight))
 {
-    auto* back = new BackButton;
-    m_backButton = back;
+    m_backButton = new BackButton;
     m_backButton->setHidden(true);
     addSubview(m_backButton);
-    auto* title = new Label;
-    title->setFont(Font::avenirHeavy(17));
-    title->setTextAlignment(Qt::AlignCenter);
-    m_titleLabel = title;
+    m_titleLabel = new Label;
+    m_titleLabel->setFont(Font::avenirHeavy(17));
+    m_titleLabel->setTextAlignment(Qt::AlignCenter);
     addSubview(m_titleLabel);
     setBarTintColor(m_barTintColor);
 }
@@ -67,7 +65,7 @@ NavigationBar::NavigationBar()
 void NavigationBar::setBarTintColor(const QColor& color)
 {
     m_barTintColor = color;
-    static_cast<Label*>(m_titleLabel)->setTextColor(isDark(color) ? Qt::white : Qt::black);
+    m_titleLabel->setTextColor(isDark(color) ? Qt::white : Qt::black);
     setNeedsDisplay();
 }
 
@@ -126,8 +124,7 @@ void NavigationBar::rebuild()
     clearItemViews();
     m_backButton->setTitle(backTitle());
     m_backButton->setHidden(!m_previous || (m_item && m_item->hidesBackButton()));
-    auto* title = static_cast<Label*>(m_titleLabel);
-    title->setText(m_item && !m_item->titleView() ? m_item->title() : QString());
+    m_titleLabel->setText(m_item && !m_item->titleView() ? m_item->title() : QString());
     if (!m_item) {
         setNeedsLayout();
         return;
@@ -218,7 +215,7 @@ NavigationController::~NavigationController()
 
 void NavigationController::loadView()
 {
-    auto* root = new View(QRectF(0, 0, Window::kCanvasWidth, Window::kCanvasHeight));
+    auto* root = new View(Window::frame());
     root->setBackgroundColor(Qt::white);
     m_content = new View(root->bounds());
     m_content->setClipsToBounds(true);
@@ -252,7 +249,7 @@ ViewController* NavigationController::topViewController() const
 
 QRectF NavigationController::contentFrame() const
 {
-    const QRectF all(0, 0, Window::kCanvasWidth, Window::kCanvasHeight);
+    const QRectF all = Window::frame();
     return m_barHidden ? all : all.adjusted(0, NavigationBar::kHeight, 0, 0);
 }
 

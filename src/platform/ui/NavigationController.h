@@ -10,6 +10,7 @@ namespace olvy {
 
 class BarButtonItem;
 class Button;
+class Label;
 class NavigationItem;
 
 // The bar across the top of a navigation stack: the back button (titled by the back item of
@@ -49,7 +50,7 @@ private:
     QPointer<NavigationItem> m_item;
     QPointer<NavigationItem> m_previous;
     Button* m_backButton = nullptr;
-    View* m_titleLabel = nullptr;
+    Label* m_titleLabel = nullptr;
     // The views shown for the item's title view and right-hand items, with the object that owns each.
     QList<QPair<QPointer<View>, QPointer<QObject>>> m_itemViews;
 };

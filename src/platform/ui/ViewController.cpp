@@ -30,7 +30,7 @@ View* ViewController::view()
     if (!m_view) {
         loadView();
         if (!m_view)
-            setView(new View(QRectF(0, 0, Window::kCanvasWidth, Window::kCanvasHeight)));
+            setView(new View(Window::frame()));
         viewDidLoad();
     }
     return m_view;
@@ -38,7 +38,7 @@ View* ViewController::view()
 
 void ViewController::loadView()
 {
-    auto* root = new View(QRectF(0, 0, Window::kCanvasWidth, Window::kCanvasHeight));
+    auto* root = new View(Window::frame());
     root->setBackgroundColor(Qt::white);
     setView(root);
 }

@@ -87,11 +87,6 @@ Window* Window::keyWindow()
     return g_keyWindow;
 }
 
-QRectF Window::frame() const
-{
-    return QRectF(0, 0, kCanvasWidth, kCanvasHeight);
-}
-
 void Window::setRootViewController(ViewController* controller)
 {
     if (controller == m_rootController)
@@ -221,14 +216,7 @@ void Window::dispatchTouch(Touch::Phase phase, const QPointF& canvasPoint)
                     // The scroll view takes the touch over: the view and the recognisers lose it.
                     active.scrolling = true;
                     active.scroller = scroller;
-                    Touch cancelled = active.touch;
-                    cancelled.phase = Touch::Phase::Cancelled;
-                    for (const auto& recognizer : std::as_const(active.recognizers)) {
-                        if (recognizer)
-                            recognizer->touchCancelled(cancelled);
-                    }
-                    if (active.hit)
-                        active.hit->touchesCancelled(cancelled);
+                    cancelHandlers(active);
                     Touch start = active.touch;
                     start.windowLocation = active.start;
                     scroller->beginDragging(start);
@@ -262,12 +250,7 @@ void Window::dispatchTouch(Touch::Phase phase, const QPointF& canvasPoint)
         return;
     }
     if (phase == Touch::Phase::Cancelled) {
-        for (const auto& recognizer : std::as_const(finished.recognizers)) {
-            if (recognizer)
-                recognizer->touchCancelled(finished.touch);
-        }
-        if (finished.hit)
-            finished.hit->touchesCancelled(finished.touch);
+        cancelHandlers(finished);
         return;
     }
     if (finished.touch.tapCount > 0) {
@@ -291,6 +274,18 @@ void Window::dispatchTouch(Touch::Phase phase, const QPointF& canvasPoint)
     } else {
         finished.hit->touchesEnded(finished.touch);
     }
+}
+
+void Window::cancelHandlers(const ActiveTouch& active)
+{
+    Touch cancelled = active.touch;
+    cancelled.phase = Touch::Phase::Cancelled;
+    for (const auto& recognizer : active.recognizers) {
+        if (recognizer)
+            recognizer->touchCancelled(cancelled);
+    }
+    if (active.hit)
+        active.hit->touchesCancelled(cancelled);
 }
 
 void Window::cancelActiveTouch()

@@ -38,7 +38,7 @@ public:
     View* rootView() const { return m_root; }
     View* overlayView() const { return m_overlay; }
     // The canvas in its own points: (0, 0, 1024, 768).
-    QRectF frame() const;
+    static QRectF frame() { return QRectF(0, 0, kCanvasWidth, kCanvasHeight); }
 
     // Canvas to widget pixels (scale and letterbox offset), and the reverse.
     QTransform canvasToWidget() const;
@@ -96,6 +96,8 @@ private:
         Touch touch;
         QPointF start;
     };
+    // Tells the touch's recognisers and hit view that it is cancelled for them.
+    static void cancelHandlers(const ActiveTouch& active);
 
     View* m_root = nullptr;
     View* m_screens = nullptr;
