@@ -24,14 +24,12 @@ void Button::setTitle(const QString& title)
 {
     m_title = title;
     invalidateIntrinsicContentSize();
-    setNeedsDisplay();
 }
 
 void Button::setFont(const QFont& font)
 {
     m_font = font;
     invalidateIntrinsicContentSize();
-    setNeedsDisplay();
 }
 
 void Button::setTitleColor(const QColor& color)
@@ -44,7 +42,6 @@ void Button::setImage(const Image& image)
 {
     m_image = image;
     invalidateIntrinsicContentSize();
-    setNeedsDisplay();
 }
 
 void Button::setBackgroundImage(const Image& image)

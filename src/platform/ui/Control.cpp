@@ -40,6 +40,11 @@ void Control::setHighlighted(bool highlighted)
     setNeedsDisplay();
 }
 
+bool Control::isNear(const Touch& touch) const
+{
+    return bounds().adjusted(-kTouchMargin, -kTouchMargin, kTouchMargin, kTouchMargin).contains(touch.locationInView(this));
+}
+
 void Control::touchesBegan(const Touch& touch)
 {
     if (!m_enabled)
@@ -53,8 +58,7 @@ void Control::touchesMoved(const Touch& touch)
 {
     if (!m_tracking)
         return View::touchesMoved(touch);
-    setHighlighted(bounds().adjusted(-kTouchMargin, -kTouchMargin, kTouchMargin, kTouchMargin)
-                       .contains(touch.locationInView(this)));
+    setHighlighted(isNear(touch));
 }
 
 void Control::touchesEnded(const Touch& touch)
@@ -62,8 +66,7 @@ void Control::touchesEnded(const Touch& touch)
     if (!m_tracking)
         return View::touchesEnded(touch);
     m_tracking = false;
-    const bool inside = bounds().adjusted(-kTouchMargin, -kTouchMargin, kTouchMargin, kTouchMargin)
-                            .contains(touch.locationInView(this));
+    const bool inside = isNear(touch);
     setHighlighted(false);
     if (inside)
         sendActionsForEvent(Event::TouchUpInside);

@@ -37,6 +37,9 @@ protected:
     static constexpr qreal kTouchMargin = 20;
 
 private:
+    // Whether the touch is inside the bounds widened by the touch margin.
+    bool isNear(const Touch& touch) const;
+
     std::vector<std::pair<Event, Action>> m_actions;
     bool m_enabled = true;
     bool m_highlighted = false;

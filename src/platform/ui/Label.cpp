@@ -53,7 +53,6 @@ void Label::textChanged()
 {
     m_layout.reset();
     invalidateIntrinsicContentSize();
-    setNeedsDisplay();
 }
 
 void Label::setText(const QString& text)

@@ -195,11 +195,12 @@ void ScrollView::step()
         }
         return;
     }
-    const QPointF target = clampedOffset(contentOffset() + m_velocity * (milliseconds / 1000.0));
+    const QPointF free = contentOffset() + m_velocity * (milliseconds / 1000.0);
+    const QPointF target = clampedOffset(free);
     // Hitting an edge stops the motion along that axis.
-    if (target.x() != contentOffset().x() + m_velocity.x() * (milliseconds / 1000.0))
+    if (target.x() != free.x())
         m_velocity.setX(0);
-    if (target.y() != contentOffset().y() + m_velocity.y() * (milliseconds / 1000.0))
+    if (target.y() != free.y())
         m_velocity.setY(0);
     applyOffset(target);
     m_velocity *= std::pow(kDecelerationPerMillisecond, milliseconds);

@@ -18,8 +18,7 @@ TextField::TextField(const QRectF& frame)
 
 TextField::~TextField()
 {
-    if (Window* host = window(); host && host->firstResponder() == this)
-        host->setFirstResponder(nullptr);
+    resignFirstResponder();
 }
 
 void TextField::setText(const QString& text)
@@ -49,7 +48,6 @@ void TextField::setFont(const QFont& font)
 {
     m_font = font;
     invalidateIntrinsicContentSize();
-    setNeedsDisplay();
 }
 
 void TextField::setTextColor(const QColor& color)
