@@ -45,7 +45,7 @@ OlvyBaseViewController::OlvyBaseViewController() = default;
 
 void OlvyBaseViewController::loadView()
 {
-    auto* root = new View(QRectF(0, 0, Window::kCanvasWidth, Window::kCanvasHeight));
+    auto* root = new View(Window::frame());
     root->setBackgroundColor(Qt::white);
     setView(root);
 }

@@ -170,9 +170,7 @@ qreal OlvySearchViewController::keyboardOverlap(const QRectF& keyboardFrame, con
 
 void OlvySearchViewController::keyboardDidChangeFrame(const KeyboardFrameChange& change)
 {
-    Window* window = view()->window();
-    const QRectF windowFrame = window ? window->frame() : QRectF(0, 0, Window::kCanvasWidth, Window::kCanvasHeight);
-    const qreal height = keyboardOverlap(change.endFrame, windowFrame, resultsTableView);
+    const qreal height = keyboardOverlap(change.endFrame, Window::frame(), resultsTableView);
     const QPointF offset = resultsTableView->contentOffset();
     const EdgeInsets insets{0, 0, height, 0};
     resultsTableView->setContentInset(insets);
