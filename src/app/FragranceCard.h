@@ -2,7 +2,10 @@
 
 #include "data/Brand.h"
 #include "data/Fragrance.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
+
+#include <QList>
 
 #include <optional>
 
@@ -29,6 +32,14 @@ public:
         if (auto* destination = dynamic_cast<FragranceDestination*>(screen); destination && fragrance)
             destination->setFragrance(*fragrance);
     }
+};
+
+// A screen that lists fragrances its opener found, under an optional banner (none when
+// `headerImage` is null). The wheel opens the result list through this, not by its class.
+class FragranceListDestination {
+public:
+    virtual ~FragranceListDestination() = default;
+    virtual void setFragranceList(const QList<Fragrance>& fragrances, const Image& headerImage, const QString& headerTitle) = 0;
 };
 
 } // namespace olvy

@@ -2,10 +2,10 @@
 
 #include "app/FragranceCard.h"
 #include "app/LanguageUtil.h"
-#include "screens/OlvyNewFragranceCollectionViewCell.h"
+#include "app/OlvyNewFragranceCollectionViewCell.h"
+#include "app/ScreenStyle.h"
 #include "screens/OlvyStoryboard.h"
 #include "screens/OlvyStyleTitleCollectionViewCell.h"
-#include "screens/ScreenStyle.h"
 
 namespace olvy {
 

@@ -6,6 +6,13 @@
 
 namespace olvy {
 
+void OlvyFragrancesResultsViewController::setFragranceList(const QList<Fragrance>& list, const Image& image, const QString& title)
+{
+    fragrances = list;
+    headerImage = image;
+    headerTitle = title;
+}
+
 void OlvyFragrancesResultsViewController::configureBanner(OlvyStyleTitleCollectionViewCell* banner)
 {
     banner->setTitleImage(headerImage);

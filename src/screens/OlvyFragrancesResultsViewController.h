@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FragranceCard.h"
 #include "data/Brand.h"
 #include "data/NoteConsolidated.h"
 #include "platform/ui/Image.h"
@@ -9,7 +10,7 @@ namespace olvy {
 
 // A list of fragrances handed over by another screen, under an optional banner. A card opens
 // the fragrance's details, or the not-stocked screen for a fragrance the shop does not sell.
-class OlvyFragrancesResultsViewController : public OlvyFragranceGridViewController {
+class OlvyFragrancesResultsViewController : public OlvyFragranceGridViewController, public FragranceListDestination {
     Q_OBJECT
 public:
     // No banner when null.
@@ -19,6 +20,7 @@ public:
     std::optional<Brand> brand;
     std::optional<NoteConsolidated> note;
 
+    void setFragranceList(const QList<Fragrance>& list, const Image& image, const QString& title) override;
 
 protected:
     bool hasBanner() const override { return !headerImage.isNull(); }

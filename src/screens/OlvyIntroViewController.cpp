@@ -2,6 +2,7 @@
 
 #include "app/LanguageUtil.h"
 #include "app/OlvyAppDelegate.h"
+#include "app/ScreenStyle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/OlvyStoryboard.h"
-#include "screens/ScreenStyle.h"
 
 #include <QDate>
 

@@ -3,6 +3,7 @@
 #include "app/FragranceCard.h"
 #include "app/LanguageUtil.h"
 #include "app/OlvyAppDelegate.h"
+#include "app/ScreenStyle.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/ui/Font.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Window.h"
 #include "screens/OlvyFragrancesResultsViewController.h"
 #include "screens/OlvyStoryboard.h"
-#include "screens/ScreenStyle.h"
 
 #include <QThreadPool>
 

@@ -1,11 +1,11 @@
 #include "screens/OlvyStoryboard.h"
 
+#include "app/OlvyNewFragranceCollectionViewCell.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Storyboard.h"
 #include "screens/OlvyFragrancesResultsViewController.h"
 #include "screens/OlvyHomeViewController.h"
 #include "screens/OlvyIntroViewController.h"
-#include "screens/OlvyNewFragranceCollectionViewCell.h"
 #include "screens/OlvySearchViewController.h"
 #include "screens/OlvyStyleFragrancesViewController.h"
 #include "screens/OlvyStyleTitleCollectionViewCell.h"

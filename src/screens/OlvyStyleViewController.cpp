@@ -2,6 +2,7 @@
 
 #include "app/LanguageUtil.h"
 #include "app/OlvyAppDelegate.h"
+#include "app/ScreenStyle.h"
 #include "data/FragranceManager.h"
 #include "discovery/ExploreManager.h"
 #include "platform/foundation/SystemLog.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/Label.h"
 #include "screens/OlvyStoryboard.h"
 #include "screens/OlvyStyleFragrancesViewController.h"
-#include "screens/ScreenStyle.h"
 
 namespace olvy {
 

@@ -1,8 +1,8 @@
 #include "wheel/OlvyFamilyDetailsCollectionViewCell.h"
 
+#include "app/ScreenStyle.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
-#include "screens/ScreenStyle.h"
 
 namespace olvy {
 

@@ -7,16 +7,15 @@
 
 #include "app/FragranceCard.h"
 #include "app/LanguageUtil.h"
+#include "app/OlvyNewFragranceCollectionViewCell.h"
+#include "app/Scenes.h"
+#include "app/ScreenStyle.h"
 #include "app/Utilities.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Storyboard.h"
-#include "screens/OlvyFragrancesResultsViewController.h"
-#include "screens/OlvyNewFragranceCollectionViewCell.h"
-#include "screens/OlvyStoryboard.h"
-#include "screens/ScreenStyle.h"
 
 namespace olvy {
 
@@ -199,11 +198,10 @@ void OlvyWheelViewController::prepareForSegue(StoryboardSegue& segue, QObject* s
     if (segue.identifier() == segues::kFragranceDetails) {
         FragranceDestination::handOver(destination, currentFragrance);
     } else if (segue.identifier() == segues::kShowResults) {
-        if (auto* list = qobject_cast<OlvyFragrancesResultsViewController*>(destination)) {
-            list->fragrances = fragranceManager->findFragrancesForFamily(currentFamily, LanguageUtil::userLanguage());
-            list->setTitle(stringWithFormat(localizedString(QStringLiteral("results.scent.title")), familyTitle));
-            list->headerImage = headerImage;
-            list->headerTitle = familyTitle;
+        if (auto* list = dynamic_cast<FragranceListDestination*>(destination)) {
+            list->setFragranceList(fragranceManager->findFragrancesForFamily(currentFamily, LanguageUtil::userLanguage()),
+                                   headerImage, familyTitle);
+            destination->setTitle(stringWithFormat(localizedString(QStringLiteral("results.scent.title")), familyTitle));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "ScreensFixture.h"
 
 #include "app/FragranceCard.h"
+#include "app/OlvyNewFragranceCollectionViewCell.h"
 #include "data/BrandManager.h"
 #include "data/FragranceManager.h"
 #include "data/NoteConsolidatedManager.h"
@@ -17,7 +18,6 @@
 #include "screens/OlvyFragrancesResultsViewController.h"
 #include "screens/OlvyHomeViewController.h"
 #include "screens/OlvyIntroViewController.h"
-#include "screens/OlvyNewFragranceCollectionViewCell.h"
 #include "screens/OlvySearchViewController.h"
 #include "screens/OlvyStyleFragrancesViewController.h"
 #include "screens/OlvyStyleTitleCollectionViewCell.h"

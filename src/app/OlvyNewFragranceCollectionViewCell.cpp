@@ -1,10 +1,10 @@
-#include "screens/OlvyNewFragranceCollectionViewCell.h"
+#include "app/OlvyNewFragranceCollectionViewCell.h"
 
+#include "app/ScreenStyle.h"
 #include "content/ImageManager.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "screens/ScreenStyle.h"
 
 namespace olvy {
 
