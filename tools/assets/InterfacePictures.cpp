@@ -1,6 +1,7 @@
 // The interface pictures of the screens: logo and bar buttons, the home screen's five button
 // backgrounds, the intro's backdrop, the eight style tiles and banners, the explore tiles,
-// and the gender icons. All are drawn as vector art at 1x and 2x ("@2x").
+// the gender icons, the details screen's brand and scent tiles, its notes pyramid in four states
+// and the two toggle icons. All are drawn as vector art at 1x and 2x ("@2x").
 //
 // One look for all of them: deep, quiet colour fields with soft gradients, thin light line
 // art (flacons, petals, leaves, rings), gold-beige as the only accent, and calm areas where
@@ -8,6 +9,7 @@
 
 #include "AssetFamily.h"
 #include "PictureWriter.h"
+#include "ScentMotifs.h"
 
 #include <QDir>
 #include <QFont>
@@ -259,6 +261,160 @@ void drawWheel(QPainter& p, const QRectF& a)
     p.drawEllipse(c, r * 0.38, r * 0.38);
 }
 
+// A jewel-cut flacon with a ribbon tag, the sign of the houses, standing on `base`; `height`
+// sets its scale.
+void drawBrandMark(QPainter& p, QPointF base, qreal height)
+{
+    stroke(p, flacon(base, height * 0.82, 0.85), withAlpha(Qt::white, 170), 1.4);
+    QPainterPath tag;
+    tag.moveTo(base + QPointF(30, -height * 0.5));
+    tag.lineTo(base + QPointF(80, -height * 0.36));
+    tag.lineTo(base + QPointF(70, -height * 0.2));
+    tag.lineTo(base + QPointF(20, -height * 0.34));
+    tag.closeSubpath();
+    stroke(p, tag, withAlpha(kGold, 220), 1.3);
+}
+
+// A tile of the details screen's grid (256 × 350), laid under white text in its upper half:
+// a deep field, the motif low down and the inset hairline frame the family tiles have too.
+Drawing gridTile(const QColor& dark, const QColor& light, std::function<void(QPainter&, const QRectF&)> motif)
+{
+    return [=](QPainter& p, const QSizeF& size) {
+        fillGradient(p, size, light, dark);
+        glow(p, QPointF(size.width() * 0.5, size.height() * 0.78), size.height() * 0.45, withAlpha(light.lighter(150), 90));
+        motif(p, QRectF(0, size.height() * 0.56, size.width(), size.height() * 0.38));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(withAlpha(Qt::white, 110), 1));
+        p.drawRect(QRectF(QPointF(), size).adjusted(10.5, 10.5, -10.5, -10.5));
+    };
+}
+
+// An upright triangle (apex at `apexY` above `centreX`, base `halfBase` to each side at `baseY`),
+// cut into horizontal slices.
+struct Triangle {
+    qreal centreX, apexY, baseY, halfBase;
+
+    QPainterPath slice(qreal top, qreal bottom) const
+    {
+        const auto halfWidthAt = [this](qreal y) { return halfBase * (y - apexY) / (baseY - apexY); };
+        QPainterPath path;
+        path.moveTo(centreX - halfWidthAt(top), top);
+        path.lineTo(centreX + halfWidthAt(top), top);
+        path.lineTo(centreX + halfWidthAt(bottom), bottom);
+        path.lineTo(centreX - halfWidthAt(bottom), bottom);
+        path.closeSubpath();
+        return path;
+    }
+};
+
+// The notes pyramid (250 × 360): three bands stacked in a triangle, each exactly a third of the
+// picture's height, because a tap is read as a band by its third of the height. The band
+// `lit` (0 top, 1 heart, 2 base) is filled with the accent; -1 draws the accords' picture, one
+// even field without bands, since accords are not tapped.
+void drawPyramid(QPainter& p, const QSizeF& size, int lit)
+{
+    const qreal third = size.height() / 3;
+    const qreal apexY = 6, baseY = size.height() - 6;
+    const qreal cx = size.width() / 2;
+    const Triangle pyramid{cx, apexY, baseY, size.width() / 2 - 8};
+    p.setRenderHint(QPainter::Antialiasing);
+    if (lit < 0) {
+        const QPainterPath whole = pyramid.slice(apexY, baseY);
+        QLinearGradient g(0, apexY, 0, baseY);
+        g.setColorAt(0, QColor(0xe6, 0xd9, 0xc4));
+        g.setColorAt(1, QColor(0xc9, 0xb2, 0x8e));
+        p.fillPath(whole, g);
+        // Overlapping rings: notes blended into one chord.
+        const QPointF centres[] = {{cx - 26, 232}, {cx + 26, 232}, {cx, 190}};
+        for (const QPointF& c : centres)
+            stroke(p, [&] { QPainterPath ring; ring.addEllipse(c, 42, 42); return ring; }(), withAlpha(Qt::white, 210), 1.6);
+        stroke(p, whole, withAlpha(kGold, 230), 1.4);
+        return;
+    }
+    const qreal gap = 3; // white seams between the bands, inside each band's own third
+    const QColor rest(0xec, 0xe6, 0xdd);
+    for (int i = 0; i < 3; ++i) {
+        const qreal top = i == 0 ? apexY : i * third + gap;
+        const qreal bottom = i == 2 ? baseY : (i + 1) * third - gap;
+        const QPainterPath shape = pyramid.slice(top, bottom);
+        if (i == lit) {
+            QLinearGradient g(0, top, 0, bottom);
+            g.setColorAt(0, kGold.lighter(118));
+            g.setColorAt(1, kGold.darker(108));
+            p.fillPath(shape, g);
+        } else {
+            p.fillPath(shape, rest);
+        }
+        stroke(p, shape, i == lit ? kGold.darker(130) : QColor(0xcf, 0xc4, 0xb4), 1.2);
+        // A small sign in each band: a spark on top, a flower at the heart, a grain line at the base.
+        const QColor ink = i == lit ? withAlpha(Qt::white, 235) : QColor(0xb3, 0xa6, 0x93);
+        const qreal mid = (top + bottom) / 2 + (i == 0 ? 22 : 0);
+        p.save();
+        p.setClipPath(shape);
+        if (i == 0) {
+            QPainterPath spark;
+            for (int k = 0; k < 4; ++k) {
+                const qreal a = k * M_PI / 4;
+                spark.moveTo(cx - 11 * qCos(a), mid - 11 * qSin(a));
+                spark.lineTo(cx + 11 * qCos(a), mid + 11 * qSin(a));
+            }
+            stroke(p, spark, ink, 1.5);
+        } else if (i == 1) {
+            stroke(p, flower(QPointF(cx, mid), 22, 6), ink, 1.4);
+        } else {
+            QPainterPath grain;
+            for (int k = -1; k <= 1; ++k) {
+                for (qreal x = -60; x <= 60; x += 3) {
+                    const QPointF at(cx + x, mid + k * 14 + 4 * qSin(x / 24 + k));
+                    x == -60 ? grain.moveTo(at) : grain.lineTo(at);
+                }
+            }
+            stroke(p, grain, ink, 1.4);
+        }
+        p.restore();
+    }
+}
+
+void appendDetailPictures(QList<Picture>& list)
+{
+    const QSizeF tile(256, 350);
+    list.append({QStringLiteral("button_brand"), tile, gridTile(QColor(0x17, 0x1a, 0x1d), QColor(0x3b, 0x47, 0x48), [](QPainter& p, const QRectF& a) {
+        drawBrandMark(p, QPointF(a.center().x() - 14, a.bottom() - 4), a.height() * 1.1);
+    })});
+    list.append({QStringLiteral("button_scent"), tile, gridTile(QColor(0x22, 0x14, 0x22), QColor(0x6b, 0x3b, 0x55), [](QPainter& p, const QRectF& a) {
+        // Her and his flacons side by side under a faint flower: the counterpart.
+        drawScentMotif(p, ScentMotif::Flower, QRectF(a.center().x() - 70, a.top() - 40, 140, 140), withAlpha(Qt::white, 34));
+        const QPointF base(a.center().x(), a.bottom() - 4);
+        stroke(p, flacon(base - QPointF(30, 0), a.height() * 0.74, 0.52), withAlpha(Qt::white, 185), 1.4);
+        stroke(p, flacon(base + QPointF(32, 0), a.height() * 0.6, 0.86), withAlpha(kGold, 230), 1.4);
+    })});
+
+    const QSizeF pyramid(250, 360);
+    const char* bands[] = {"pyramid_top", "pyramid_middle", "pyramid_bottom"};
+    for (int i = 0; i < 3; ++i)
+        list.append({QString::fromLatin1(bands[i]), pyramid, [i](QPainter& p, const QSizeF& size) { drawPyramid(p, size, i); }});
+    list.append({QStringLiteral("pyramid_accord"), pyramid, [](QPainter& p, const QSizeF& size) { drawPyramid(p, size, -1); }});
+
+    // The toggle icons (39 × 38), dark line art on the white screen with the accent.
+    const QColor ink(0x2a, 0x2a, 0x2e);
+    list.append({QStringLiteral("button_pyramid"), QSizeF(39, 38), [ink](QPainter& p, const QSizeF&) {
+        const qreal apex = 5, base = 33;
+        const Triangle shape{19.5, apex, base, 15};
+        const QPainterPath outline = shape.slice(apex, base);
+        const QPainterPath heart = shape.slice(apex + (base - apex) / 3, apex + 2 * (base - apex) / 3);
+        p.fillPath(heart, kGold);
+        stroke(p, outline, ink, 1.5);
+        stroke(p, heart, ink, 1.2);
+    }});
+    list.append({QStringLiteral("button_bottle"), QSizeF(39, 38), [ink](QPainter& p, const QSizeF&) {
+        const QPainterPath bottle = flacon(QPointF(19.5, 34), 30, 0.72);
+        QPainterPath lowerHalf; // the juice in the flacon
+        lowerHalf.addRect(0, 22, 39, 16);
+        p.fillPath(bottle.intersected(lowerHalf), kGold);
+        stroke(p, bottle, ink, 1.5);
+    }});
+}
+
 QList<Picture> pictures()
 {
     QList<Picture> list;
@@ -326,6 +482,7 @@ QList<Picture> pictures()
     list.append({QStringLiteral("female"), QSizeF(26, 26), genderIcon(1)});
     list.append({QStringLiteral("male"), QSizeF(26, 26), genderIcon(2)});
     list.append({QStringLiteral("unisex_shared"), QSizeF(26, 26), genderIcon(0)});
+    appendDetailPictures(list);
 
     list.append({QStringLiteral("intro_background"), QSizeF(1024, 768), [](QPainter& p, const QSizeF& size) {
         QLinearGradient g(0, 0, 0, size.height());
@@ -375,16 +532,7 @@ QList<Picture> pictures()
         }
     })});
     list.append({QStringLiteral("home_brand"), QSizeF(341, 352), homeButton(charcoal, QColor(0x2f, 0x3e, 0x3c), [](QPainter& p, const QRectF& a) {
-        // A jewel-cut stopper and a ribbon tag: the houses.
-        const QPointF base(a.center().x(), a.bottom() - 12);
-        stroke(p, flacon(base, a.height() * 0.82, 0.85), withAlpha(Qt::white, 170), 1.4);
-        QPainterPath tag;
-        tag.moveTo(base + QPointF(30, -a.height() * 0.5));
-        tag.lineTo(base + QPointF(80, -a.height() * 0.36));
-        tag.lineTo(base + QPointF(70, -a.height() * 0.2));
-        tag.lineTo(base + QPointF(20, -a.height() * 0.34));
-        tag.closeSubpath();
-        stroke(p, tag, withAlpha(kGold, 220), 1.3);
+        drawBrandMark(p, QPointF(a.center().x(), a.bottom() - 12), a.height());
     })});
 
     for (const Style& style : styles()) {
@@ -432,7 +580,7 @@ int run(const QStringList& arguments)
 
 extern const AssetFamily kInterfaceFamily{
     "interface", "--bundle-dir DIR",
-    "the screens' pictures: logo, bar buttons, home buttons, style tiles and banners, explore tiles, gender icons",
+    "the screens' pictures: logo, bar buttons, home buttons, style tiles and banners, explore tiles, gender icons, the details grid's brand and scent tiles, the notes pyramid and its toggles",
     run};
 
 } // namespace olvy::assets
