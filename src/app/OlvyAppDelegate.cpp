@@ -15,6 +15,10 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "app/LanguageUtil.h"
+#include "app/ProductCode.h"
+#include "app/ProductCodeOpener.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 
 #include <QFile>
 
@@ -103,6 +107,23 @@ void OlvyAppDelegate::applicationWillEnterForeground()
     if (m_updateTimer.interval() > 0)
         m_updateTimer.start();
     performDataCheck();
+}
+
+NavigationController* OlvyAppDelegate::navigationController() const
+{
+    auto* window = qobject_cast<Window*>(m_window);
+    return window ? qobject_cast<NavigationController*>(window->rootViewController()) : nullptr;
+}
+
+bool OlvyAppDelegate::handleOpenURL(const QUrl& url)
+{
+    ProductCodeOpener(navigationController()).openCode(productCodeFromURL(url));
+    return true;
+}
+
+void OlvyAppDelegate::handleScannedCode(const QString& code)
+{
+    ProductCodeOpener(navigationController()).openCode(code.isEmpty() ? std::nullopt : std::optional<QString>(code));
 }
 
 void OlvyAppDelegate::startImageScan()

@@ -15,6 +15,7 @@ class QWidget;
 namespace olvy {
 
 class ImageManager;
+class NavigationController;
 
 // The application's delegate: runs the launch sequence, closes the database when the
 // application leaves the foreground and checks for a newer catalogue when it comes back.
@@ -36,6 +37,11 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
+    // Opens the product code of an `olvy:` address (see ProductCodeOpener); always true.
+    bool handleOpenURL(const QUrl& url) override;
+    // A bar-code scanner typed `code`: opened as the code of an address would be.
+    void handleScannedCode(const QString& code) override;
+
     // Asks the update service for a newer catalogue; runs after launch, on each return and,
     // when "update_interval_minutes" is set, on that interval while in the foreground.
     void performDataCheck();
@@ -49,6 +55,8 @@ public:
 
     const QVariantMap& config() const { return m_config; }
     QWidget* window() const { return m_window; }
+    // The main screen stack: the window's root screen.
+    NavigationController* navigationController() const;
     void setWindow(QWidget* window) override { m_window = window; }
 
     // The configuration file "perfume-config" of the application bundle; empty when missing.

@@ -41,6 +41,17 @@ constexpr const char* kHomeScreenClass = "olvy::OlvyHomeViewController";
 
 } // namespace
 
+ViewController* homeScreenIn(const NavigationController* navigation)
+{
+    if (!navigation)
+        return nullptr;
+    for (ViewController* screen : navigation->viewControllers()) {
+        if (screen->inherits(kHomeScreenClass))
+            return screen;
+    }
+    return nullptr;
+}
+
 OlvyBaseViewController::OlvyBaseViewController() = default;
 
 void OlvyBaseViewController::loadView()
@@ -115,15 +126,8 @@ void OlvyBaseViewController::addTitleImage()
 
 void OlvyBaseViewController::home()
 {
-    NavigationController* navigation = navigationController();
-    if (!navigation)
-        return;
-    for (ViewController* screen : navigation->viewControllers()) {
-        if (screen->inherits(kHomeScreenClass)) {
-            navigation->popToViewController(screen, true);
-            return;
-        }
-    }
+    if (ViewController* screen = homeScreenIn(navigationController()))
+        navigationController()->popToViewController(screen, true);
 }
 
 GestureRecognizer* OlvyBaseViewController::makeTapRecognizer()

@@ -12,11 +12,14 @@ namespace olvy {
 
 class Button;
 class GestureRecognizer;
+class NavigationController;
 
 // The interface text of `key` in the current language; empty when the language has no table.
 QString localizedString(const QString& key);
 // `format` with its first "%@" or "%d" replaced by `argument`, as the string tables write them.
 QString stringWithFormat(const QString& format, const QString& argument);
+// The home screen in `navigation`'s stack, or null when it is not on it.
+ViewController* homeScreenIn(const NavigationController* navigation);
 
 // The common base of the application's screens: a black navigation bar with the logo, a
 // back button titled in the current language, a home button (and on request a share button),

@@ -41,6 +41,7 @@ int& prepareEnvironment(int& argc, char** argv)
 
 bool ApplicationDelegate::didFinishLaunchingWithOptions() { return true; }
 bool ApplicationDelegate::handleOpenURL(const QUrl&) { return false; }
+void ApplicationDelegate::handleScannedCode(const QString&) {}
 void ApplicationDelegate::setWindow(QWidget*) {}
 
 Application::Application(int& argc, char** argv)
@@ -193,6 +194,10 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
     else
         SystemLog::write(QStringLiteral("no storyboard named '%1'").arg(storyboardName));
     m_delegate->setWindow(m_window);
+    connect(m_window, &Window::codeScanned, this, [this](const QString& code) {
+        SystemLog::write(QStringLiteral("scanned %1").arg(code.left(200)));
+        m_delegate->handleScannedCode(code);
+    });
 
     if (parser.isSet(automation)) {
         m_automation = new AutomationServer(this);

@@ -30,6 +30,8 @@ public:
     virtual void applicationWillEnterForeground() {}
     // Another program asked to open `url` (scheme "olvy"); may arrive while any screen shows.
     virtual bool handleOpenURL(const QUrl& url);
+    // A bar-code scanner typed `code` while no text field had the focus.
+    virtual void handleScannedCode(const QString& code);
     // The main window; the platform sets it when it has loaded the main storyboard.
     virtual void setWindow(QWidget* window);
 };

@@ -369,6 +369,7 @@ void Window::deleteBackward()
 void Window::keyPressEvent(QKeyEvent* event)
 {
     if (!m_firstResponder) {
+        scannerKeyPressed(*event);
         QWidget::keyPressEvent(event);
         return;
     }
@@ -381,6 +382,19 @@ void Window::keyPressEvent(QKeyEvent* event)
         insertText(text);
     else
         QWidget::keyPressEvent(event);
+}
+
+void Window::scannerKeyPressed(const QKeyEvent& event)
+{
+    const auto timestamp = qint64(event.timestamp());
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        if (const std::optional<QString> code = m_scanner.enterPressed(timestamp))
+            emit codeScanned(*code);
+    } else if (!event.text().isEmpty() && event.text().at(0).isPrint() && !event.isAutoRepeat()) {
+        m_scanner.textTyped(event.text(), timestamp);
+    } else {
+        m_scanner.otherKeyPressed();
+    }
 }
 
 void Window::inputMethodEvent(QInputMethodEvent* event)

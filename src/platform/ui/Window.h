@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ScannerInput.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
@@ -71,6 +72,8 @@ public:
 
 signals:
     void firstResponderChanged();
+    // A bar-code scanner typed `code` and Enter while no text field had the focus.
+    void codeScanned(const QString& code);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,6 +89,8 @@ private:
     friend class TextField;
     void setFirstResponder(TextField* field);
     void cancelActiveTouch();
+    // Keys typed while no field has the focus: only a scanner's burst means anything.
+    void scannerKeyPressed(const QKeyEvent& event);
     void requestRepaint();
 
     struct ActiveTouch {
@@ -110,6 +115,7 @@ private:
     double m_lastTapTime = 0;
     int m_tapCount = 0;
     bool m_repaintPending = false;
+    ScannerInput m_scanner;
 };
 
 } // namespace olvy

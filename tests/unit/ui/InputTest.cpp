@@ -199,5 +199,79 @@ TEST_F(InputTest, TextFieldTypingAndKeyboardFrames)
     EXPECT_TRUE(changes.last().endFrame.isEmpty());
 }
 
+// Keys as a keyboard delivers them, each with its own timestamp in milliseconds.
+void pressKeys(Window& window, const QString& text, qint64 startMs, qint64 intervalMs, bool thenEnter = true)
+{
+    qint64 at = startMs;
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+        press.setTimestamp(ulong(at));
+        QCoreApplication::sendEvent(&window, &press);
+        at += intervalMs;
+    }
+    if (thenEnter) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        enter.setTimestamp(ulong(at));
+        QCoreApplication::sendEvent(&window, &enter);
+    }
+}
+
+TEST_F(InputTest, AScannerBurstIsACodeAndAPersonTypingIsNot)
+{
+    const struct {
+        const char* what;
+        const char* keys;
+        qint64 intervalMs;
+        QStringList codes;
+    } cases[] = {
+        {"scanner", "8710000000028", 8, {"8710000000028"}},
+        {"scanner at the limit", "AB12", 50, {"AB12"}},
+        {"a fast typist", "rose", 120, {}},
+        {"just too slow", "8710", 51, {}},
+        {"too short to be a code", "871", 5, {}},
+    };
+    for (const auto& c : cases) {
+        Window fresh;
+        QSignalSpy scanned(&fresh, &Window::codeScanned);
+        pressKeys(fresh, QString::fromUtf8(c.keys), 1000, c.intervalMs);
+        QStringList codes;
+        for (const QList<QVariant>& signal : scanned)
+            codes.append(signal.at(0).toString());
+        EXPECT_EQ(codes, c.codes) << c.what;
+    }
+}
+
+TEST_F(InputTest, APauseStartsANewBurstAndOtherKeysEndIt)
+{
+    QSignalSpy scanned(window.get(), &Window::codeScanned);
+    // A person pressed a key, then the scanner read a bottle: only the burst is the code.
+    pressKeys(*window, QStringLiteral("x"), 1000, 0, false);
+    pressKeys(*window, QStringLiteral("4401"), 1400, 10);
+    ASSERT_EQ(scanned.size(), 1);
+    EXPECT_EQ(scanned.at(0).at(0).toString(), QStringLiteral("4401"));
+
+    // A burst cut by another key (an arrow) is no code; nor is an Enter long after the burst.
+    pressKeys(*window, QStringLiteral("5501"), 3000, 10, false);
+    QKeyEvent arrow(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    arrow.setTimestamp(3045);
+    QCoreApplication::sendEvent(window.get(), &arrow);
+    pressKeys(*window, QString(), 3050, 10);
+    pressKeys(*window, QStringLiteral("6601"), 4000, 10, false);
+    pressKeys(*window, QString(), 4500, 10);
+    EXPECT_EQ(scanned.size(), 1);
+}
+
+TEST_F(InputTest, KeysGoToTheFocusedFieldAndNeverCountAsAScan)
+{
+    auto* field = new TextField(QRectF(100, 100, 400, 40));
+    window->rootView()->addSubview(field);
+    window->show();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    QSignalSpy scanned(window.get(), &Window::codeScanned);
+    pressKeys(*window, QStringLiteral("8710000000028"), 1000, 5);
+    EXPECT_EQ(field->text(), QStringLiteral("8710000000028"));
+    EXPECT_TRUE(scanned.isEmpty());
+}
+
 } // namespace
 } // namespace olvy
