@@ -67,14 +67,6 @@ public:
     OlvyAppDelegate delegate;
 };
 
-QStringList namesOf(const QList<Fragrance>& fragrances)
-{
-    QStringList names;
-    for (const Fragrance& fragrance : fragrances)
-        names.append(fragrance.name.value_or(QString()));
-    return names;
-}
-
 TEST_F(OpenByCodeTest, OneMatchOpensItsScreenOverTheHomeScreen)
 {
     const struct {
@@ -119,7 +111,7 @@ TEST_F(OpenByCodeTest, SeveralMatchesListByNameInTheUserLanguage)
         EXPECT_TRUE(qobject_cast<OlvyHomeViewController*>(navigation->viewControllers().at(1)));
         auto* list = qobject_cast<OlvyFragrancesResultsViewController*>(navigation->topViewController());
         ASSERT_TRUE(list) << c.language;
-        EXPECT_EQ(namesOf(list->fragrances), c.names) << c.language;
+        EXPECT_EQ(test::names(list->fragrances), c.names) << c.language;
         EXPECT_EQ(list->fragrancesCollectionView->numberOfItemsInSection(0), c.names.size());
     }
 }

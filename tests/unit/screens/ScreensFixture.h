@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DatabaseHelper.h"
+#include "data/Fragrance.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -41,6 +42,15 @@ insert into style values (1, 'Delicious', 'Gourmand', 'Verleidelijk zoet'), (4, 
 insert into style_recommendation values (1, 6, 1, 1), (2, 5, 4, 1), (1, 1, 4, 2);
 insert into data_update values (1);
 )sql";
+
+// The shown names of `fragrances`, in order.
+inline QStringList names(const QList<Fragrance>& fragrances)
+{
+    QStringList list;
+    for (const Fragrance& fragrance : fragrances)
+        list.append(fragrance.name.value_or(QString()));
+    return list;
+}
 
 // A fresh home whose bundle holds the built bundle's configuration, string tables and pictures
 // and the fixture catalogue; the storyboard's initial scene in a window.

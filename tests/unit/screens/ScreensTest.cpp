@@ -27,6 +27,7 @@ namespace olvy {
 namespace {
 
 using test::ScreensTest;
+using test::names;
 using test::settle;
 
 // Stands in for the details and not-stocked screens: records the fragrance it was opened for.
@@ -44,13 +45,6 @@ QStringList rowTexts(OlvySearchViewController* search)
     return texts;
 }
 
-QStringList names(const QList<Fragrance>& fragrances)
-{
-    QStringList list;
-    for (const Fragrance& fragrance : fragrances)
-        list.append(fragrance.name.value_or(QString()));
-    return list;
-}
 
 TEST_F(ScreensTest, IntroSwitchesLanguageAtOnceAndLaterScreensFollow)
 {
