@@ -14,7 +14,6 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/ui/Window.h"
 
 namespace olvy {
 
@@ -53,13 +52,6 @@ ViewController* homeScreenIn(const NavigationController* navigation)
 }
 
 OlvyBaseViewController::OlvyBaseViewController() = default;
-
-void OlvyBaseViewController::loadView()
-{
-    auto* root = new View(Window::frame());
-    root->setBackgroundColor(Qt::white);
-    setView(root);
-}
 
 void OlvyBaseViewController::viewDidLoad()
 {

@@ -48,7 +48,6 @@ public:
     Button* buildImageButton(const Image& image, const QString& buttonTitle, const QString& buttonLabel, int tag,
         const QColor& textColor);
 
-    void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 

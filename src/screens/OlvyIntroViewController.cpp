@@ -51,9 +51,12 @@ void OlvyIntroViewController::loadView()
     OlvyBaseViewController::loadView();
     View* root = view();
     auto* background = new ImageView(Image::named(QStringLiteral("intro_background")));
-    background->setFrame(root->bounds());
     background->setContentMode(ImageView::ContentMode::ScaleAspectFill);
     root->addSubview(background);
+    // The screen is built under the bar and then given the whole canvas: the picture follows.
+    const View::ViewMap views{{QStringLiteral("background"), background}};
+    root->addConstraintsWithVisualFormat(QStringLiteral("H:|-0-[background]-0-|"), {}, {}, views);
+    root->addConstraintsWithVisualFormat(QStringLiteral("V:|-0-[background]-0-|"), {}, {}, views);
 
     titleLabel = new Label;
     titleLabel->setObjectName(QStringLiteral("titleLabel"));

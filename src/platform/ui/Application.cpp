@@ -184,15 +184,15 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
     m_delegate = std::move(delegate);
     m_window = new Window;
     m_window->setWindowTitle(QStringLiteral("Olvy"));
-    QString storyboardName = mainStoryboard;
+    m_storyboardName = mainStoryboard;
     if (parser.isSet(gallery)) {
         Gallery::registerStoryboard();
-        storyboardName = QString::fromLatin1(Gallery::kStoryboardName);
+        m_storyboardName = QString::fromLatin1(Gallery::kStoryboardName);
     }
-    if (Storyboard* storyboard = Storyboard::storyboardWithName(storyboardName))
+    if (Storyboard* storyboard = Storyboard::storyboardWithName(m_storyboardName))
         m_window->setRootViewController(storyboard->instantiateInitialViewController());
     else
-        SystemLog::write(QStringLiteral("no storyboard named '%1'").arg(storyboardName));
+        SystemLog::write(QStringLiteral("no storyboard named '%1'").arg(m_storyboardName));
     m_delegate->setWindow(m_window);
     connect(m_window, &Window::codeScanned, this, [this](const QString& code) {
         SystemLog::write(QStringLiteral("scanned %1").arg(code.left(200)));

@@ -56,6 +56,8 @@ public:
 
     ApplicationDelegate* delegate() const { return m_delegate.get(); }
     Window* window() const { return m_window; }
+    // The storyboard whose initial scene the window shows (the gallery's with --gallery).
+    QString storyboardName() const { return m_storyboardName; }
 
     bool isInBackground() const { return m_background; }
     void enterBackground();
@@ -74,6 +76,7 @@ private:
 
     std::unique_ptr<ApplicationDelegate> m_delegate;
     Window* m_window = nullptr;
+    QString m_storyboardName;
     QLocalServer* m_instanceServer = nullptr;
     AutomationServer* m_automation = nullptr;
     bool m_background = false;

@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -53,6 +54,34 @@ bool anythingMoves(const View* view)
             return true;
     }
     return false;
+}
+
+// The screen a person sees: the top of the navigation stack, or what is presented over it.
+const ViewController* shownScreen(const Window* window)
+{
+    const ViewController* screen = window->rootViewController();
+    while (screen) {
+        if (const ViewController* presented = screen->presentedViewController())
+            screen = presented;
+        else if (auto* navigation = qobject_cast<const NavigationController*>(screen); navigation && navigation->topViewController())
+            screen = navigation->topViewController();
+        else
+            break;
+    }
+    return screen;
+}
+
+// Every shown scroll view moved to the end of its content, without animation.
+void scrollToEnd(View* view)
+{
+    if (view->isHidden())
+        return;
+    if (auto* scroller = qobject_cast<ScrollView*>(view)) {
+        scroller->stopScrolling();
+        scroller->setContentOffset(scroller->clampedOffset(QPointF(1e9, 1e9)));
+    }
+    for (View* subview : view->subviews())
+        scrollToEnd(subview);
 }
 
 QJsonObject failure(const QString& error)
@@ -147,10 +176,14 @@ QJsonObject AutomationServer::describe(const View* view)
         {QStringLiteral("frame"), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()}},
         {QStringLiteral("hidden"), view->isHidden()},
     };
+    if (!view->objectName().isEmpty())
+        node.insert(QStringLiteral("name"), view->objectName());
     if (const QString text = view->automationText(); !text.isEmpty())
         node.insert(QStringLiteral("text"), text);
     if (const QString image = view->automationImageName(); !image.isEmpty())
         node.insert(QStringLiteral("image"), image);
+    if (qobject_cast<const ScrollView*>(view))
+        node.insert(QStringLiteral("scrolls"), true);
     if (!view->isHidden()) {
         QJsonArray children;
         for (const View* subview : view->subviews())
@@ -213,7 +246,20 @@ void AutomationServer::run(Client* client, const QByteArray& line)
         return answer(client, failure(QStringLiteral("no window")));
     if (command == QLatin1String("tree")) {
         window->layoutIfNeeded();
-        return answer(client, success({{QStringLiteral("tree"), describe(window->rootView())}}));
+        const ViewController* screen = shownScreen(window);
+        return answer(client, success({{QStringLiteral("tree"), describe(window->rootView())},
+            {QStringLiteral("scene"), screen ? screen->sceneIdentifier() : QString()}}));
+    }
+    if (command == QLatin1String("scenes")) {
+        const Storyboard* storyboard = Storyboard::storyboardWithName(m_application->storyboardName());
+        return answer(client, success({{QStringLiteral("scenes"),
+            QJsonArray::fromStringList(storyboard ? storyboard->screenScenes() : QStringList())}}));
+    }
+    if (command == QLatin1String("scroll-to-end")) {
+        window->layoutIfNeeded();
+        scrollToEnd(window->rootView());
+        window->layoutIfNeeded();
+        return answer(client, success());
     }
     if (command == QLatin1String("tap")) {
         bool ok = false;

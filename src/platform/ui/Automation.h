@@ -16,7 +16,10 @@ class View;
 // Drives the running application as a person would, over a local socket: one command per
 // line, one JSON object per line in answer ({"ok":true,...} or {"ok":false,"error":...}).
 //
-//   tree                      the visible views: class, tag, frame (canvas points), text, image, hidden
+//   tree                      the visible views: class, name, tag, frame (canvas points), text, image, hidden,
+//                             scrolls (a scroll view); and the scene of the screen shown
+//   scenes                    the main storyboard's single-screen scenes
+//   scroll-to-end             every shown scroll view moved to the end of its content
 //   tap X Y                   a finger down and up at a canvas point
 //   drag X1 Y1 X2 Y2 MS       a finger moved from one point to the other over MS milliseconds
 //   type TEXT                 keys typed into the focused field

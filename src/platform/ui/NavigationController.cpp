@@ -258,8 +258,8 @@ void NavigationController::layoutContent()
     view();
     m_content->setFrame(contentFrame());
     m_bar->setHidden(m_barHidden);
-    if (ViewController* top = topViewController(); top && top->isViewLoaded() && !isTransitioning())
-        top->view()->setFrame(QRectF(QPointF(), contentFrame().size()));
+    if (ViewController* top = topViewController(); top && !isTransitioning())
+        top->setContainerFrame(QRectF(QPointF(), contentFrame().size()));
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
@@ -351,6 +351,10 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     if (from)
         from->viewWillDisappear(animated);
     if (to) {
+        // Built in the area under the bar as it stands; a screen that shows or hides the bar
+        // in its will-appear step is resized once below.
+        if (!to->isViewLoaded())
+            to->setContainerFrame(QRectF(QPointF(), contentFrame().size()));
         to->view();
         to->viewWillAppear(animated);
     }
@@ -363,6 +367,7 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     View* fromView = from && from->isViewLoaded() ? from->view() : nullptr;
     View* toView = to ? to->view() : nullptr;
     if (toView) {
+        to->m_containerFrame = shown;
         toView->setFrame(animated ? shown.translated(forward ? size.width() : -size.width() * 0.3, 0) : shown);
         m_content->addSubview(toView);
         if (!forward && fromView)

@@ -46,10 +46,22 @@ void Storyboard::addScene(const QString& identifier, Factory factory)
 
 void Storyboard::addNavigationScene(const QString& identifier, const QString& rootScene)
 {
+    m_navigationScenes.insert(identifier);
     addScene(identifier, [this, rootScene]() -> ViewController* {
         ViewController* root = instantiateViewControllerWithIdentifier(rootScene);
         return root ? new NavigationController(root) : nullptr;
     });
+}
+
+QStringList Storyboard::screenScenes() const
+{
+    QStringList screens;
+    for (auto scene = m_scenes.constBegin(); scene != m_scenes.constEnd(); ++scene) {
+        if (!m_navigationScenes.contains(scene.key()))
+            screens.append(scene.key());
+    }
+    screens.sort();
+    return screens;
 }
 
 void Storyboard::addSegue(const QString& sourceScene, const QString& identifier, const QString& destinationScene)
@@ -96,6 +108,7 @@ ViewController* Storyboard::instantiateInitialViewController()
 void Storyboard::clear()
 {
     m_scenes.clear();
+    m_navigationScenes.clear();
     m_segues.clear();
     m_initialScene.clear();
 }

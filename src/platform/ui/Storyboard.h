@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -44,6 +45,8 @@ public:
     // A scene that is a navigation stack with the scene `rootScene` at its bottom.
     void addNavigationScene(const QString& identifier, const QString& rootScene);
     bool hasScene(const QString& identifier) const { return m_scenes.contains(identifier); }
+    // The scenes that are one screen each (navigation scenes left out), sorted.
+    QStringList screenScenes() const;
     void setInitialScene(const QString& identifier) { m_initialScene = identifier; }
     // A segue called `identifier` from screens of `sourceScene` (empty: from any scene).
     void addSegue(const QString& sourceScene, const QString& identifier, const QString& destinationScene);
@@ -60,6 +63,7 @@ private:
     explicit Storyboard(const QString& name);
 
     QHash<QString, Factory> m_scenes;
+    QSet<QString> m_navigationScenes;
     QHash<QString, QString> m_segues; // "source\nidentifier" -> destination
     QString m_initialScene;
 };

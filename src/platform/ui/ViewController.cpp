@@ -11,7 +11,8 @@
 namespace olvy {
 
 ViewController::ViewController()
-    : m_navigationItem(new NavigationItem(this))
+    : m_containerFrame(Window::frame())
+    , m_navigationItem(new NavigationItem(this))
 {
 }
 
@@ -30,7 +31,7 @@ View* ViewController::view()
     if (!m_view) {
         loadView();
         if (!m_view)
-            setView(new View(Window::frame()));
+            setView(new View(m_containerFrame));
         viewDidLoad();
     }
     return m_view;
@@ -38,9 +39,16 @@ View* ViewController::view()
 
 void ViewController::loadView()
 {
-    auto* root = new View(Window::frame());
+    auto* root = new View(m_containerFrame);
     root->setBackgroundColor(Qt::white);
     setView(root);
+}
+
+void ViewController::setContainerFrame(const QRectF& frame)
+{
+    m_containerFrame = frame;
+    if (m_view)
+        m_view->setFrame(frame);
 }
 
 void ViewController::setView(View* view)
@@ -109,8 +117,9 @@ void ViewController::presentViewController(ViewController* controller, bool anim
     m_presented = controller;
     controller->m_presenting = this;
     controller->setParent(this);
-    View* shown = controller->view();
     const QRectF frame = window->frame();
+    controller->m_containerFrame = frame;
+    View* shown = controller->view();
     shown->setFrame(animated ? frame.translated(0, frame.height()) : frame);
     controller->viewWillAppear(animated);
     window->overlayView()->addSubview(shown);

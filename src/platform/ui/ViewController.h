@@ -23,6 +23,10 @@ public:
 
     View* view();
     bool isViewLoaded() const { return m_view != nullptr; }
+    // Where the view is shown: the whole canvas until a container (a navigation stack) gives
+    // the screen its content area. A root view takes this frame before its content is built,
+    // so lists and scroll contents end at the visible bottom.
+    QRectF containerFrame() const { return m_containerFrame; }
 
     QString title() const { return m_title; }
     virtual void setTitle(const QString& title);
@@ -65,9 +69,12 @@ private:
     friend class Window;
 
     void runSegue(const QString& identifier, const QString& destinationScene, QObject* sender);
+    // A container's step: the screen is shown in `frame` from now on (its loaded view too).
+    void setContainerFrame(const QRectF& frame);
 
     // Guarded: a view tree being torn down may delete the view first.
     QPointer<View> m_view;
+    QRectF m_containerFrame;
     QString m_title;
     NavigationItem* m_navigationItem = nullptr;
     QPointer<ViewController> m_navigationController; // a NavigationController

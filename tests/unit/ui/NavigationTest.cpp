@@ -161,6 +161,43 @@ TEST_F(NavigationTest, BackButtonPopsAndTheBarHidesPerScreen)
     EXPECT_EQ(navigation->topViewController()->view()->frame(), QRectF(0, 0, 1024, 768));
 }
 
+// A screen that notes the size its view had when its content was built.
+class SizeAtLoadScreen : public ViewController {
+public:
+    void viewDidLoad() override { sizeAtLoad = view()->bounds().size(); }
+    QSizeF sizeAtLoad;
+};
+
+TEST_F(NavigationTest, ScreensAreBuiltInTheFrameTheyAreShownIn)
+{
+    const struct {
+        bool barHidden;
+        bool presented;
+        QSizeF expected;
+    } cases[] = {
+        {false, false, QSizeF(1024, 768 - NavigationBar::kHeight)},
+        {true, false, QSizeF(1024, 768)},
+        {false, true, QSizeF(1024, 768)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bar hidden " << c.barHidden << ", presented " << c.presented);
+        navigation->setNavigationBarHidden(c.barHidden);
+        auto* screen = new SizeAtLoadScreen;
+        if (c.presented)
+            navigation->topViewController()->presentViewController(screen, false);
+        else
+            navigation->pushViewController(screen, false);
+        test::settle();
+        EXPECT_EQ(screen->sizeAtLoad, c.expected);
+        EXPECT_EQ(screen->view()->bounds().size(), c.expected);
+        if (c.presented)
+            screen->dismissViewController(false);
+        else
+            navigation->popViewControllerAnimated(false);
+        test::settle();
+    }
+}
+
 TEST_F(NavigationTest, RightItemsRunFromTheRightEdgeWithFixedSpaces)
 {
     auto* home = new Button;
