@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks optimised, makes the 120000-fragrance synthetic catalogue when missing,
 # runs every data-layer benchmark and the search screen's keystrokes beside their floors and
-# prints one table. Arguments are passed on to data_bench and screens_bench (for example
+# prints one table, then the whole frames beside theirs, with the machine's load when run. Arguments are passed on to data_bench and screens_bench (for example
 # --benchmark_filter=term_search).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -10,7 +10,7 @@ build="$root/build-release"
 catalogue="$build/bench/synth-120000.sqlite"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$jobs" --target data_bench screens_bench olvy-catalog >/dev/null
+cmake --build "$build" -j"$jobs" --target data_bench screens_bench frame_bench olvy-catalog >/dev/null
 if [ ! -f "$catalogue" ]; then
   mkdir -p "$(dirname "$catalogue")"
   echo "bench: making $catalogue" >&2
@@ -24,3 +24,7 @@ for bench in data screens; do
     --benchmark_report_aggregates_only=true --benchmark_out="$out/$bench.json" --benchmark_out_format=json "$@" >/dev/null
 done
 python3 "$root/bench/table.py" "$out/data.json" "$out/screens.json"
+echo "load before the frames: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+"$build/bin/frame_bench" "$catalogue" --benchmark_out="$out/frame.json" --benchmark_out_format=json "$@" >/dev/null 2>&1
+python3 "$root/bench/frame_table.py" "$out/frame.json"
+echo "load after the frames: $(cut -d' ' -f1-3 /proc/loadavg)"

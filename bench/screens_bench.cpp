@@ -17,50 +17,18 @@
 #include "screens/OlvyStoryboard.h"
 
 #include "Percentile.h"
+#include "TypedWord.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
 using namespace olvy;
 using bench::withP95;
-
-namespace {
-
-// Typed as a customer would: plain letters (no apostrophe, digit or accent, which the search
-// would not fold the same way).
-bool isPlainWord(const QString& text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128 && c.isLetter(); });
-}
-
-// A six-letter word that starts a fragrance name of the catalogue.
-QString sixLetterWord()
-{
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(DatabaseHelper::sharedInstance().database(),
-        "select name from fragrance where stocked = 1 and name is not null limit 500", -1, &statement, nullptr);
-    QString word = QStringLiteral("orange");
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-        const QString first = name.section(QLatin1Char(' '), 0, 0);
-        if (first.size() >= 6 && isPlainWord(first.left(6))) {
-            word = first.left(6).toLower();
-            break;
-        }
-    }
-    sqlite3_finalize(statement);
-    return word;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -82,7 +50,7 @@ int main(int argc, char** argv)
     search->searchType = OlvySearchViewController::kMatchMyFavourite;
     navigation->pushViewController(search, false);
     window.layoutIfNeeded();
-    const QString word = sixLetterWord();
+    const QString word = bench::sixLetterWord();
     std::fprintf(stderr, "typing \"%s\"\n", qPrintable(word));
 
     // The screen's keystroke types the N-th letter of the word into a field that holds the first

@@ -150,8 +150,13 @@ QImage Window::renderCanvas(qreal scale) const
 
 void Window::paintEvent(QPaintEvent*)
 {
-    layoutIfNeeded();
     QPainter painter(this);
+    paintFrame(painter);
+}
+
+void Window::paintFrame(QPainter& painter)
+{
+    layoutIfNeeded();
     painter.fillRect(rect(), Qt::black);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     painter.setTransform(canvasToWidget());

@@ -62,6 +62,9 @@ public:
     const bool* repaintPendingFlag() const { return &m_repaintPending; }
     // The canvas drawn at `scale` pixels per point.
     QImage renderCanvas(qreal scale) const;
+    // One frame as the window shows it: the layout pass, then the letterboxed canvas painted
+    // into `painter`, a device of the window's size (a backing store, or the window itself).
+    void paintFrame(QPainter& painter);
 
     TextField* firstResponder() const { return m_firstResponder; }
     // Typing as a keyboard does: into the focused field.

@@ -1,0 +1,323 @@
+// Whole frames as the shopper sees them: what a frame changes (a touch, a scroll, a letter, a
+// screen built), the layout pass and the window painted into a backing store of its real pixel
+// size, then copied out as a flush to the screen does. Each frame is timed alone and followed by
+// its floor, timed alone too: filling and copying a backing store of the same size, the memory
+// bandwidth limit. The counters give p50 and p95 of both, and the ratio of the frame's p95 to
+// the floor's p50, at 1x (1024 x 768), 2x (2048 x 1536) and in a letterboxed 1920 x 1080 window.
+//
+// Usage: frame_bench [CATALOGUE] [benchmark options]. Screens show the bundled catalogue; the
+// search keystrokes run on CATALOGUE when given (bench/run.sh gives a 120000-fragrance one).
+
+#include "data/DatabaseHelper.h"
+#include "data/FragranceManager.h"
+#include "discovery/StyleManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "screens/OlvyFragrancesResultsViewController.h"
+#include "screens/OlvySearchViewController.h"
+#include "screens/OlvyStoryboard.h"
+#include "screens/OlvyStyleFragrancesViewController.h"
+#include "wheel/OlvyWheelViewController.h"
+#include "wheel/WheelScrollViewManager.h"
+
+#include "TypedWord.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace olvy;
+
+namespace {
+
+struct Surface {
+    const char* name;
+    QSize window;
+    qreal scale;
+};
+const Surface kSurfaces[] = {{"1x", {1024, 768}, 1}, {"2x", {1024, 768}, 2}, {"1920x1080", {1920, 1080}, 1}};
+
+// The window's backing store at its real pixel size, and the screen it is flushed to.
+class BackingStore {
+public:
+    explicit BackingStore(const Surface& surface)
+        : m_pixels(surface.window * surface.scale, QImage::Format_RGB32)
+        , m_screen(m_pixels.size(), QImage::Format_RGB32)
+    {
+        m_pixels.setDevicePixelRatio(surface.scale);
+    }
+    void paint(Window& window)
+    {
+        {
+            QPainter painter(&m_pixels);
+            window.paintFrame(painter);
+        }
+        flush();
+    }
+    // The floor: every pixel written once and copied once.
+    void fillAndFlush()
+    {
+        m_pixels.fill(Qt::white);
+        flush();
+    }
+
+private:
+    void flush() { std::memcpy(m_screen.bits(), m_pixels.constBits(), size_t(m_pixels.sizeInBytes())); }
+
+    QImage m_pixels;
+    QImage m_screen;
+};
+
+// One kind of frame: `prepare` (not timed) sets up the next frame, `change` is the frame's own
+// work before the layout pass and the paint; `done` (not timed) tidies after the frame.
+struct FrameKind {
+    std::function<void()> prepare = [] {};
+    std::function<void()> change;
+    std::function<void()> done = [] {};
+};
+
+double milliseconds(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double percentile(std::vector<double> times, double fraction)
+{
+    std::sort(times.begin(), times.end());
+    return times[std::min(times.size() - 1, size_t(fraction * double(times.size())))];
+}
+
+void processPendingEvents()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The application as the shop runs it: the home screen at the root of the navigation stack.
+struct Shop {
+    Window window;
+    NavigationController* navigation = nullptr;
+
+    Shop()
+    {
+        registerStoryboard();
+        registerWheelScene();
+        UserDefaults::standardUserDefaults().setStringArray({QStringLiteral("en")}, QStringLiteral("AppleLanguages"));
+        navigation = new NavigationController(instantiate(scenes::kHome));
+        window.setRootViewController(navigation);
+        window.layoutIfNeeded();
+    }
+    static ViewController* instantiate(const QString& scene)
+    {
+        return Storyboard::named(scenes::kStoryboard).instantiateViewControllerWithIdentifier(scene);
+    }
+    // The scene made ready as the screen before it would hand it over.
+    static ViewController* prepared(const QString& scene)
+    {
+        ViewController* screen = instantiate(scene);
+        if (auto* results = qobject_cast<OlvyFragrancesResultsViewController*>(screen))
+            results->fragrances = FragranceManager().allFragrancesForLanguage(QStringLiteral("en"));
+        if (auto* style = qobject_cast<OlvyStyleFragrancesViewController*>(screen))
+            style->fragranceStyle = StyleManager().findAllStyles().value(0);
+        return screen;
+    }
+    template <class Screen>
+    Screen* show(const QString& scene)
+    {
+        auto* screen = qobject_cast<Screen*>(prepared(scene));
+        navigation->pushViewController(screen, false);
+        processPendingEvents();
+        window.layoutIfNeeded();
+        return screen;
+    }
+    void backHome()
+    {
+        navigation->popToRootViewControllerAnimated(false);
+        processPendingEvents();
+    }
+};
+
+Shop* g_shop = nullptr;
+
+void measureFrames(benchmark::State& state, const Surface& surface, const FrameKind& kind)
+{
+    g_shop->window.resize(surface.window);
+    BackingStore store(surface);
+    std::vector<double> frames, floors;
+    for (auto _ : state) {
+        kind.prepare();
+        QElapsedTimer timer;
+        timer.start();
+        kind.change();
+        store.paint(g_shop->window);
+        frames.push_back(milliseconds(timer));
+        state.SetIterationTime(frames.back() / 1e3);
+        kind.done();
+        timer.restart();
+        store.fillAndFlush();
+        floors.push_back(milliseconds(timer));
+    }
+    state.counters["p50_ms"] = percentile(frames, 0.5);
+    state.counters["p95_ms"] = percentile(frames, 0.95);
+    state.counters["floor_p50_ms"] = percentile(floors, 0.5);
+    state.counters["floor_p95_ms"] = percentile(floors, 0.95);
+    state.counters["ratio_p95"] = percentile(frames, 0.95) / percentile(floors, 0.5);
+}
+
+// Registers `kind` at every surface; `setUp` and `tearDown` run around each surface's frames.
+void registerFrames(const std::string& name, int frames, const std::function<FrameKind()>& setUp,
+    const std::function<void()>& tearDown = [] { g_shop->backHome(); })
+{
+    for (const Surface& surface : kSurfaces) {
+        benchmark::RegisterBenchmark(("frame/" + name + "/" + surface.name).c_str(), [=](benchmark::State& state) {
+            const FrameKind kind = setUp();
+            measureFrames(state, surface, kind);
+            tearDown();
+        })->Iterations(frames)->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+}
+
+// The first appearance of a screen: built, pushed and painted; popped again untimed.
+void registerFirstAppearance(const QString& scene)
+{
+    registerFrames("first_" + scene.toStdString(), 30, [scene] {
+        FrameKind kind;
+        kind.change = [scene] { g_shop->navigation->pushViewController(Shop::prepared(scene), false); };
+        kind.done = [] { g_shop->backHome(); };
+        return kind;
+    });
+}
+
+// A finger held on the wheel's rim, moving up and down it a little each frame.
+void registerWheelDrag()
+{
+    registerFrames("wheel_drag", 120, [] {
+        g_shop->show<OlvyWheelViewController>(scenes::kWheel);
+        auto finger = std::make_shared<QPointF>(25, 175);
+        auto step = std::make_shared<qreal>(8);
+        g_shop->window.dispatchTouch(Touch::Phase::Began, *finger);
+        FrameKind kind;
+        kind.change = [finger, step] {
+            if (finger->y() + *step > 657 || finger->y() + *step < 175)
+                *step = -*step;
+            *finger += QPointF(0, *step);
+            g_shop->window.dispatchTouch(Touch::Phase::Moved, *finger);
+        };
+        return kind;
+    }, [] {
+        g_shop->window.dispatchTouch(Touch::Phase::Cancelled, QPointF(25, 175));
+        g_shop->backHome();
+    });
+}
+
+// A step of the wheel coasting after a flick: the rotation its timer applies, and the paint.
+void registerWheelCoast()
+{
+    registerFrames("wheel_coast", 120, [] {
+        auto* screen = g_shop->show<OlvyWheelViewController>(scenes::kWheel);
+        FrameKind kind;
+        kind.change = [wheel = screen->fragranceWheelImageView] { wheel->rotateWheelWithAngleDiff(0.01f); };
+        return kind;
+    });
+}
+
+// The result grid of every stocked fragrance scrolled 10 points a frame, down and back up.
+void registerGridScroll()
+{
+    registerFrames("grid_scroll", 120, [] {
+        CollectionView* grid = g_shop->show<OlvyFragrancesResultsViewController>(scenes::kResults)->fragrancesCollectionView;
+        auto step = std::make_shared<qreal>(10);
+        FrameKind kind;
+        kind.change = [grid, step] {
+            const qreal offset = grid->contentOffset().y() + *step;
+            if (offset > 3000 || offset < 0)
+                *step = -*step;
+            grid->setContentOffset(QPointF(0, grid->contentOffset().y() + *step));
+        };
+        return kind;
+    });
+}
+
+// A frame of the slide that brings the result grid in over the home screen.
+void registerPushAnimation()
+{
+    registerFrames("push_animation", 120, [] {
+        FrameKind kind;
+        kind.prepare = [] {
+            if (!Animator::shared().isBusy()) {
+                g_shop->backHome();
+                g_shop->navigation->pushViewController(Shop::prepared(scenes::kResults), true);
+            }
+        };
+        kind.change = [] { QCoreApplication::processEvents(); };
+        return kind;
+    }, [] {
+        Animator::shared().finishAll();
+        g_shop->backHome();
+    });
+}
+
+// One letter typed into the fragrance search that holds the word's earlier letters, for
+// lengths 1 to 6 in turn; the field is set back untimed.
+void registerSearchKeystroke(const QString& catalogue)
+{
+    registerFrames("search_keystroke", 36, [catalogue] {
+        if (!catalogue.isEmpty())
+            DatabaseHelper::sharedInstance().replaceDatabase(catalogue);
+        auto* search = qobject_cast<OlvySearchViewController*>(Shop::instantiate(scenes::kSearch));
+        search->searchType = OlvySearchViewController::kMatchMyFavourite;
+        g_shop->navigation->pushViewController(search, false);
+        processPendingEvents();
+        auto typed = std::make_shared<int>(0);
+        const QString word = bench::sixLetterWord();
+        FrameKind kind;
+        kind.prepare = [search, typed, word] {
+            *typed = *typed % 6 + 1;
+            search->searchTextField->setText(word.left(*typed - 1));
+            g_shop->window.layoutIfNeeded();
+        };
+        kind.change = [search, typed, word] { search->searchTextField->insertText(word.mid(*typed - 1, 1)); };
+        return kind;
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("OLVY_HOME", home.path().toUtf8());
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const QString catalogue = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    Shop shop;
+    g_shop = &shop;
+
+    for (const QString& scene : {scenes::kIntro, scenes::kHome, scenes::kSearch, scenes::kResults, scenes::kStyle,
+             scenes::kStyleFragrances, scenes::kWheel})
+        registerFirstAppearance(scene);
+    registerWheelDrag();
+    registerWheelCoast();
+    registerGridScroll();
+    registerPushAnimation();
+    registerSearchKeystroke(catalogue);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
