@@ -144,6 +144,9 @@ void OlvyAppDelegate::performDataCheck()
     const QString replacement = replacementDatabasePath();
     QFile::remove(replacement);
 
+    // A working file found damaged since the last check is copied again from the bundle, whose
+    // older date then asks the service for the current catalogue.
+    DatabaseHelper::sharedInstance().healDamage();
     const QDateTime lastUpdate = DataUpdateManager().lastUpdateDate().value_or(QDateTime::currentDateTime());
     const QString address = updateAddress(m_config.value(QStringLiteral("update_location")).toString(),
                                           m_config.value(QStringLiteral("app_uuid")).toString(), lastUpdate);

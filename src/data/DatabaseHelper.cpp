@@ -4,17 +4,14 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/sqlite/SqliteStatement.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
 namespace olvy {
 
 namespace {
-
-constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
 
 // Opens the candidate on a trial connection; returns the rejection line, or empty when it passes.
 QString rejectionOfCandidate(const QString& path)
@@ -22,45 +19,36 @@ QString rejectionOfCandidate(const QString& path)
     if (!QFileInfo::exists(path))
         return QStringLiteral("no new database");
 
-    sqlite3* trial = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &trial, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(trial);
+    SqliteDatabase trial(QStringLiteral("candidate"), SqliteDatabase::Reporting::Silent);
+    if (!trial.open(path, SqliteDatabase::Mode::ReadOnly))
         return QStringLiteral("can't open database");
-    }
-    QString rejection;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(trial, "select * from data_update", -1, &statement, nullptr) != SQLITE_OK) {
-        rejection = QStringLiteral("new database doesn't have the correct table");
-    } else {
-        sqlite3_finalize(statement);
-        statement = nullptr;
-        // A truncated download can still prepare; only a full check of its pages tells.
-        const bool intact = sqlite3_prepare_v2(trial, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK
-            && sqlite3_step(statement) == SQLITE_ROW
-            && QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "ok";
-        if (!intact)
-            rejection = QStringLiteral("new database failed its integrity check");
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(trial);
-    return rejection;
+    if (!SqliteStatement(trial, "select * from data_update").isValid())
+        return QStringLiteral("new database doesn't have the correct table");
+    // A truncated download can still prepare; only a full check of its pages tells.
+    SqliteStatement check(trial, "PRAGMA quick_check");
+    if (!check.step() || check.text(0) != QLatin1String("ok"))
+        return QStringLiteral("new database failed its integrity check");
+    return {};
 }
 
-// The connection to `path`, or null (the half-opened handle closed) when it cannot be opened.
-sqlite3* openConnection(const QString& path, int flags)
+// Whether the file at `path` is a catalogue the app can start from: a database with a readable
+// data_update row. An empty file left by a failed copy is not.
+bool isUsableWorkingFile(const QString& path)
 {
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr) != SQLITE_OK) {
-        sqlite3_close(handle);
-        return nullptr;
-    }
-    // The catalogue is read far more than written: mapping it saves a copy of every page read,
-    // which is most of the cost of fetching the rows a search found.
-    sqlite3_exec(handle, "pragma mmap_size = 268435456", nullptr, nullptr, nullptr);
-    return handle;
+    SqliteDatabase trial(QStringLiteral("catalogue"), SqliteDatabase::Reporting::Silent);
+    if (QFileInfo(path).size() == 0 || !trial.open(path, SqliteDatabase::Mode::ReadOnly))
+        return false;
+    SqliteStatement row(trial, "select last_update from data_update");
+    return row.step();
 }
 
 } // namespace
+
+DatabaseHelper::DatabaseHelper()
+    : m_database(QStringLiteral("catalogue"))
+{
+    m_database.setDamageHandler([this](const QString& message) { markDamaged(message); });
+}
 
 DatabaseHelper& DatabaseHelper::sharedInstance()
 {
@@ -73,28 +61,81 @@ QString DatabaseHelper::databasePath()
     return QDir(FileSystem::documentsDirectory()).filePath(QStringLiteral("perfume_database.sqlite"));
 }
 
-sqlite3* DatabaseHelper::database()
+QString DatabaseHelper::damageMarkerPath()
+{
+    return QDir(FileSystem::documentsDirectory()).filePath(QStringLiteral("perfume_database.damaged"));
+}
+
+SqliteDatabase* DatabaseHelper::connection()
 {
     std::lock_guard lock(m_mutex);
-    if (m_handle)
-        return m_handle;
+    if (!m_database.isOpen())
+        openWorkingFile();
+    return m_database.isOpen() ? &m_database : nullptr;
+}
 
-    if (!m_toolPath.isEmpty())
-        return m_handle = openConnection(m_toolPath, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
-    const QString path = databasePath();
-    if (!QFileInfo::exists(path)) {
-        const QString bundled = Bundle::mainBundle().pathForResource(QStringLiteral("perfume_database"), QStringLiteral("sqlite"));
-        if (!bundled.isEmpty())
-            FileSystem::copyAtomically(bundled, path);
+sqlite3* DatabaseHelper::database()
+{
+    SqliteDatabase* open = connection();
+    return open ? open->handle() : nullptr;
+}
+
+void DatabaseHelper::openWorkingFile()
+{
+    QString error;
+    if (!m_toolPath.isEmpty()) {
+        m_database.open(m_toolPath, SqliteDatabase::Mode::ReadOnly, &error);
+    } else {
+        const QString path = databasePath();
+        const bool damaged = QFileInfo::exists(damageMarkerPath());
+        if (QFileInfo(path).isFile() && (damaged || !isUsableWorkingFile(path))) {
+            SystemLog::write(QStringLiteral("the working catalogue is %1; copying it again from the bundle")
+                                 .arg(damaged ? QStringLiteral("damaged") : QStringLiteral("unusable")));
+            QFile::remove(path);
+        }
+        if (!QFileInfo::exists(path)) {
+            const QString bundled = Bundle::mainBundle().pathForResource(QStringLiteral("perfume_database"), QStringLiteral("sqlite"));
+            if (!bundled.isEmpty() && FileSystem::copyAtomically(bundled, path))
+                QFile::remove(damageMarkerPath());
+        }
+        // Never created here: an empty file would pass for a catalogue at every later launch.
+        m_database.open(path, SqliteDatabase::Mode::ReadWrite, &error);
     }
-    return m_handle = openConnection(path, kOpenFlags);
+    if (!m_database.isOpen()) {
+        // Once until a connection opens, not at every query of a kiosk without a catalogue.
+        if (!m_reportedOpenFailure)
+            SystemLog::write(QStringLiteral("catalogue: can't open the working catalogue: %1").arg(error));
+        m_reportedOpenFailure = true;
+        return;
+    }
+    m_reportedOpenFailure = false;
+    // The catalogue is read far more than written: mapping it saves a copy of every page read,
+    // which is most of the cost of fetching the rows a search found.
+    m_database.exec("pragma mmap_size = 268435456");
+}
+
+void DatabaseHelper::markDamaged(const QString& message)
+{
+    if (!m_toolPath.isEmpty() || QFileInfo::exists(damageMarkerPath()))
+        return;
+    SystemLog::write(QStringLiteral("the working catalogue is damaged (%1); it is copied again from the bundle at the next start or data check")
+                         .arg(message));
+    FileSystem::writeAtomically(damageMarkerPath(), message.toUtf8());
+}
+
+bool DatabaseHelper::healDamage()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_toolPath.isEmpty() || !QFileInfo::exists(damageMarkerPath()))
+        return false;
+    closeConnection();
+    return connection() != nullptr;
 }
 
 void DatabaseHelper::closeConnection()
 {
     NotificationCenter::defaultCenter().post(kDatabaseShutdownNotification);
-    sqlite3_close(m_handle);
-    m_handle = nullptr;
+    m_database.close();
 }
 
 void DatabaseHelper::useFileReadOnly(const QString& path)
@@ -124,9 +165,11 @@ bool DatabaseHelper::replaceDatabase(const QString& path)
     // The copy lands beside the working file and is renamed over it, so a failed copy
     // leaves the old working file in place.
     const bool copied = FileSystem::copyAtomically(path, databasePath());
-    if (!copied)
+    if (copied)
+        QFile::remove(damageMarkerPath());
+    else
         SystemLog::write(QStringLiteral("could not copy the new database into place; keeping the old one"));
-    database();
+    connection();
     return copied;
 }
 

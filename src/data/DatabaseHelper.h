@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sqlite/SqliteDatabase.h"
+
 #include <QString>
 
 #include <mutex>
@@ -14,19 +16,31 @@ inline const QString kDatabaseShutdownNotification = QStringLiteral("kDatabaseSh
 // The one process-wide connection to the working catalogue.
 // Every whole query, every closeStatements() and every replacement runs under mutex(),
 // so background work and the main thread never see a torn state.
+//
+// The working file heals itself: one that is missing, empty, not a catalogue or without a
+// data_update row is copied again from the bundle when the connection opens, and one in which
+// SQLite found damaged pages is marked and copied again at the next opening (the next launch)
+// or data check (healDamage()).
 class DatabaseHelper {
 public:
     static DatabaseHelper& sharedInstance();
 
-    // The open connection, opening it (and copying the bundled file on first use) if needed;
+    // The open connection, opening it (and copying the bundled file when needed) if needed;
     // null when the file cannot be opened.
+    SqliteDatabase* connection();
+    // The same connection's SQLite handle, or null.
     sqlite3* database();
     void closeDatabase();
     // Validates the candidate at `path` and, if it passes, makes a copy of it the working
     // database. Returns whether the working database was replaced.
     bool replaceDatabase(const QString& path);
+    // When SQLite has found the working file damaged, replaces it from the bundle now.
+    // Returns whether it did.
+    bool healDamage();
 
     static QString databasePath();
+    // Present while the working file is known to be damaged.
+    static QString damageMarkerPath();
 
     // For command-line tools: makes `path` the working database, opened read-only and never
     // copied from the bundle. The app never calls it.
@@ -34,12 +48,15 @@ public:
     std::recursive_mutex& mutex() { return m_mutex; }
 
 private:
-    DatabaseHelper() = default;
+    DatabaseHelper();
     void closeConnection();
+    void openWorkingFile();
+    void markDamaged(const QString& message);
 
     std::recursive_mutex m_mutex;
-    sqlite3* m_handle = nullptr;
+    SqliteDatabase m_database;
     QString m_toolPath;
+    bool m_reportedOpenFailure = false;
 };
 
 } // namespace olvy

@@ -2,8 +2,6 @@
 
 #include "data/DatabaseHelper.h"
 
-#include <sqlite3.h>
-
 namespace olvy {
 
 StatementSlot::StatementSlot(StatementGroup& group)
@@ -20,8 +18,7 @@ StatementSlot::~StatementSlot()
 
 void StatementSlot::finalize()
 {
-    sqlite3_finalize(m_statement);
-    m_statement = nullptr;
+    m_statement = SqliteStatement();
     m_sql.clear();
 }
 
@@ -50,14 +47,15 @@ StatementRun::StatementRun(StatementSlot* slot, const char* sql)
     : m_lock(DatabaseHelper::sharedInstance().mutex())
     , m_slot(slot ? *slot : m_ownSlot)
 {
-    if (!m_slot.isEmpty() && m_slot.m_sql != sql)
+    if (m_slot.m_sql != sql)
         m_slot.finalize();
-    if (m_slot.isEmpty()) {
-        // A failed prepare leaves the slot empty; the next run tries again.
-        if (sqlite3_prepare_v2(DatabaseHelper::sharedInstance().database(), sql, -1, &m_slot.m_statement, nullptr) != SQLITE_OK)
-            m_slot.finalize();
-        else
-            m_slot.m_sql = sql;
+    if (!m_slot.m_sql.isNull())
+        return;
+    // Without a connection nothing is tried, and the next run tries again.
+    if (SqliteDatabase* database = DatabaseHelper::sharedInstance().connection()) {
+        const auto lifetime = slot ? SqliteStatement::Lifetime::Persistent : SqliteStatement::Lifetime::OneUse;
+        m_slot.m_statement = SqliteStatement(*database, sql, lifetime);
+        m_slot.m_sql = sql;
     }
 }
 
@@ -68,27 +66,22 @@ StatementRun::StatementRun(const char* sql)
 
 StatementRun::~StatementRun()
 {
-    if (m_slot.m_statement) {
-        sqlite3_reset(m_slot.m_statement);
-        sqlite3_clear_bindings(m_slot.m_statement);
-    }
+    m_slot.m_statement.reset();
 }
 
 void StatementRun::bind(int position, qint64 identifier)
 {
-    sqlite3_bind_int(m_slot.m_statement, position, int(identifier));
+    m_slot.m_statement.bind(position, qint64(int(identifier)));
 }
 
 void StatementRun::bind(int position, const QString& text)
 {
-    m_texts.push_back(text.toUtf8());
-    const QByteArray& utf8 = m_texts.back();
-    sqlite3_bind_text(m_slot.m_statement, position, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+    m_slot.m_statement.bind(position, text);
 }
 
 bool StatementRun::step()
 {
-    return m_slot.m_statement && sqlite3_step(m_slot.m_statement) == SQLITE_ROW;
+    return m_slot.m_statement.step();
 }
 
 } // namespace olvy

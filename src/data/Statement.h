@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/sqlite/SqliteStatement.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <mutex>
-#include <vector>
-
-struct sqlite3_stmt;
 
 namespace olvy {
 
@@ -14,6 +13,8 @@ class StatementGroup;
 
 // A process-wide slot holding one prepared statement, or nothing.
 // Slots are static objects of the manager's source file and belong to its class's group.
+// A statement that failed to prepare stays in its slot, failed, until the slot is emptied
+// (the connection closes or is replaced), so its error is reported once, not at every run.
 class StatementSlot {
 public:
     explicit StatementSlot(StatementGroup& group);
@@ -22,12 +23,12 @@ public:
     StatementSlot(const StatementSlot&) = delete;
     StatementSlot& operator=(const StatementSlot&) = delete;
 
-    bool isEmpty() const { return m_statement == nullptr; }
+    bool isEmpty() const { return !m_statement.isValid(); }
     void finalize();
 
 private:
     friend class StatementRun;
-    sqlite3_stmt* m_statement = nullptr;
+    SqliteStatement m_statement;
     // The text the statement was prepared from: a run with another text prepares again,
     // so a slot whose query depends on the language always holds the query asked for.
     QByteArray m_sql;
@@ -62,17 +63,18 @@ public:
     // Text is bound as UTF-8, kept alive until the statement is reset.
     void bind(int position, const QString& text);
 
-    // True while a row is available. A statement that failed to prepare yields no rows.
+    // True while a row is available; false at the end of the rows or after an error, which
+    // the statement has reported (failed() tells which).
     bool step();
+    bool failed() const { return m_slot.m_statement.failed(); }
     // False when the statement failed to prepare (for instance, a table is missing).
-    bool isPrepared() const { return m_slot.m_statement != nullptr; }
-    sqlite3_stmt* statement() const { return m_slot.m_statement; }
+    bool isPrepared() const { return m_slot.m_statement.isValid(); }
+    sqlite3_stmt* statement() const { return m_slot.m_statement.handle(); }
 
 private:
     std::unique_lock<std::recursive_mutex> m_lock;
     StatementSlot m_ownSlot;  // destroyed, and so finalised, while the lock is still held
     StatementSlot& m_slot;
-    std::vector<QByteArray> m_texts;
 };
 
 } // namespace olvy

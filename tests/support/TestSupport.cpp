@@ -82,4 +82,18 @@ void createCatalogue(const QString& path, const QString& inserts)
     createDatabase(path, schemaSql() + QLatin1Char('\n') + inserts);
 }
 
+void damageMiddlePage(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
+    // The page size is the big-endian 16-bit number at offset 16 of the header.
+    const QByteArray header = file.read(18);
+    ASSERT_EQ(header.size(), 18);
+    const qint64 pageSize = (quint8(header[16]) << 8) | quint8(header[17]);
+    const qint64 pages = file.size() / pageSize;
+    ASSERT_GE(pages, 3) << "too small to damage a page in the middle";
+    file.seek(pages / 2 * pageSize);
+    file.write(QByteArray(int(pageSize), '\x5a'));
+}
+
 } // namespace olvy::test

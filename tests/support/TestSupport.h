@@ -43,5 +43,8 @@ QString schemaSql();
 void createDatabase(const QString& path, const QString& sql);
 // The schema plus `inserts`, at `path`.
 void createCatalogue(const QString& path, const QString& inserts);
+// Overwrites the database page in the middle of the SQLite file at `path` with garbage, as a
+// failing disk does: the schema at its start still reads, the rows on that page do not.
+void damageMiddlePage(const QString& path);
 
 } // namespace olvy::test

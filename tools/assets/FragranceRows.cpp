@@ -1,19 +1,20 @@
 #include "FragranceRows.h"
 
-#include "SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
+#include "platform/sqlite/SqliteStatement.h"
 
 namespace olvy::assets {
 
 std::optional<QList<FragranceRow>> readFragranceRows(const QString& path, QString* error)
 {
-    catalog::SqliteDatabase database;
+    SqliteDatabase database(QStringLiteral("olvy-assets"));
     QString reason;
-    if (!database.open(path, catalog::SqliteDatabase::Mode::ReadOnly, &reason)) {
+    if (!database.open(path, SqliteDatabase::Mode::ReadOnly, &reason)) {
         *error = QStringLiteral("cannot open %1: %2").arg(path, reason);
         return std::nullopt;
     }
-    catalog::SqliteStatement statement(
-        database.handle(),
+    SqliteStatement statement(
+        database,
         "select f.id, f.name, b.name, f.gender_id, f.family_id, f.note_id, f.large_image, f.medium_image, f.stocked "
         "from fragrance f left join brand b on b.id = f.brand_id order by f.id");
     if (!statement.isValid()) {

@@ -37,7 +37,7 @@ public:
 
 private:
     void add(const QString& file, int line, const QString& message) { m_problems.push_back({file, line, message}); }
-    Value convert(const ColumnInfo& column, const CsvField& field, const QString& file, int line);
+    SqliteValue convert(const ColumnInfo& column, const CsvField& field, const QString& file, int line);
 
     CatalogueWriter& m_writer;
     double m_buildTime;
@@ -46,7 +46,7 @@ private:
     QSet<QString> m_unreadable;
 };
 
-Value SourceLoader::convert(const ColumnInfo& column, const CsvField& field, const QString& file, int line)
+SqliteValue SourceLoader::convert(const ColumnInfo& column, const CsvField& field, const QString& file, int line)
 {
     if (field.text.isEmpty() && !field.quoted)
         return std::monostate();
@@ -119,9 +119,9 @@ void SourceLoader::load(const QString& path, const TableInfo& table)
         return;
     }
     // Columns the builder fills when the source leaves them out.
-    std::vector<Value> defaults;
-    for (const auto& [name, value] : {std::pair<const char*, Value>{kLastModifiedColumn, m_buildTime},
-                                      std::pair<const char*, Value>{kStockedColumn, qint64(1)}}) {
+    std::vector<SqliteValue> defaults;
+    for (const auto& [name, value] : {std::pair<const char*, SqliteValue>{kLastModifiedColumn, m_buildTime},
+                                      std::pair<const char*, SqliteValue>{kStockedColumn, qint64(1)}}) {
         const int position = table.indexOf(QLatin1String(name));
         if (position >= 0 && !columns.contains(QLatin1String(name))) {
             columns << QLatin1String(name);
@@ -134,7 +134,7 @@ void SourceLoader::load(const QString& path, const TableInfo& table)
     TableInserter& inserter = m_writer.inserter(table.name, columns);
     LoadedTable& loaded = m_loaded[table.name];
     loaded.fileName = file;
-    std::vector<Value> values;
+    std::vector<SqliteValue> values;
     std::vector<bool> unreadable;
     QStringList rowProblems;
     for (size_t r = 1; r < records.size(); ++r) {

@@ -2,7 +2,8 @@
 
 #include "CatalogueRules.h"
 #include "CatalogueSchema.h"
-#include "SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
+#include "platform/sqlite/SqliteStatement.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -42,7 +43,8 @@ private:
 
     QString m_path;
     Problems& m_problems;
-    SqliteDatabase m_database;
+    // The checked file's errors are its problems, reported as such, not logged.
+    SqliteDatabase m_database{QStringLiteral("catalogue check"), SqliteDatabase::Reporting::Silent};
 };
 
 void FileCheck::run()
@@ -58,7 +60,7 @@ void FileCheck::run()
     }
     if (!checkIntegrity())
         return;
-    const std::optional<CatalogueSchema> schema = CatalogueSchema::read(m_database.handle(), &error);
+    const std::optional<CatalogueSchema> schema = CatalogueSchema::read(m_database, &error);
     if (!schema) {
         add(QStringLiteral("not a catalogue: %1").arg(error));
         return;
@@ -77,7 +79,7 @@ void FileCheck::run()
 
 bool FileCheck::checkIntegrity()
 {
-    SqliteStatement statement(m_database.handle(), "pragma quick_check");
+    SqliteStatement statement(m_database, "pragma quick_check");
     if (!statement.isValid()) {
         add(QStringLiteral("not an SQLite database: %1").arg(statement.errorMessage()));
         return false;
@@ -125,7 +127,7 @@ void FileCheck::checkStoredTypes(const TableInfo& expected, const TableInfo& act
     QStringList counts;
     for (const ColumnInfo& column : expected.columns)
         counts << QStringLiteral("sum(typeof(\"%1\") not in ('null', %2))").arg(column.name, storedTypes(column.affinity));
-    SqliteStatement statement(m_database.handle(), QStringLiteral("select %1 from \"%2\"").arg(counts.join(QLatin1String(", ")), actual.name));
+    SqliteStatement statement(m_database, QStringLiteral("select %1 from \"%2\"").arg(counts.join(QLatin1String(", ")), actual.name));
     if (!statement.step()) {
         add(QStringLiteral("%1 cannot be read: %2").arg(expected.name, statement.errorMessage()));
         return;
@@ -140,7 +142,7 @@ void FileCheck::checkStoredTypes(const TableInfo& expected, const TableInfo& act
 
 void FileCheck::checkUpdateRow()
 {
-    SqliteStatement statement(m_database.handle(), "select count(*), sum(typeof(last_update) in ('real', 'integer')) from data_update");
+    SqliteStatement statement(m_database, "select count(*), sum(typeof(last_update) in ('real', 'integer')) from data_update");
     if (!statement.step())
         return;  // already reported by the column checks
     const qint64 rows = statement.integer(0);

@@ -1,6 +1,7 @@
 #include "CatalogueSchema.h"
 
-#include "SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
+#include "platform/sqlite/SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -45,17 +46,17 @@ int TableInfo::indexOf(const QString& columnName) const
 const CatalogueSchema& CatalogueSchema::shipped()
 {
     static const CatalogueSchema schema = [] {
-        SqliteDatabase memory;
+        SqliteDatabase memory(QStringLiteral("catalogue schema"));
         QString error;
         if (!memory.open(QStringLiteral(":memory:"), SqliteDatabase::Mode::Create, &error)
             || !memory.exec(shippedSql(), &error))
             qFatal("the compiled-in catalogue schema does not load: %s", qPrintable(error));
-        return *read(memory.handle(), &error);
+        return *read(memory, &error);
     }();
     return schema;
 }
 
-std::optional<CatalogueSchema> CatalogueSchema::read(sqlite3* database, QString* error)
+std::optional<CatalogueSchema> CatalogueSchema::read(const SqliteDatabase& database, QString* error)
 {
     CatalogueSchema schema;
     SqliteStatement tables(database, "select name from sqlite_schema where type = 'table' and name not like 'sqlite_%' order by rowid");

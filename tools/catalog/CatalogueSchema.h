@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/sqlite/SqliteDatabase.h"
+
 #include <QString>
 
 #include <optional>
 #include <vector>
 
-struct sqlite3;
 
 namespace olvy::catalog {
 
@@ -40,7 +41,7 @@ public:
     static const char* shippedSql();
 
     // The tables of an open database; nullopt (and `error`) when it cannot be read.
-    static std::optional<CatalogueSchema> read(sqlite3* database, QString* error);
+    static std::optional<CatalogueSchema> read(const SqliteDatabase& database, QString* error);
 
     const std::vector<TableInfo>& tables() const { return m_tables; }
     const TableInfo* table(const QString& name) const;

@@ -140,7 +140,7 @@ private:
             , m_validator(*CatalogueSchema::shipped().table(m_name), positions(m_name, columns))
         {
         }
-        void add(const std::vector<Value>& values)
+        void add(const std::vector<SqliteValue>& values)
         {
             m_messages.clear();
             const bool storable = m_validator.validate(values, {}, &m_messages);
@@ -166,7 +166,7 @@ private:
         QStringList m_messages;
     };
 
-    static Value optional(const std::optional<QString>& s) { return s ? Value(*s) : Value(); }
+    static SqliteValue optional(const std::optional<QString>& s) { return s ? SqliteValue(*s) : SqliteValue(); }
     double modified() { return m_modified - double(m_random.below(3 * 365 * 86400)); }
     QString uniqueName(QSet<QString>& used, const std::function<QString()>& make);
 
@@ -280,8 +280,8 @@ void Synthesis::writeBrands()
         });
         m_brandNames.push_back(name);
         auto flag = [this](double p) { return qint64(m_random.chance(p) ? 1 : 0); };
-        const Value ownerId = m_random.chance(0.7) ? Value(qint64(m_random.between(1, owners))) : Value();
-        const Value groupId = m_random.chance(0.35) ? Value(qint64(m_random.between(1, groups))) : Value();
+        const SqliteValue ownerId = m_random.chance(0.7) ? SqliteValue(qint64(m_random.between(1, owners))) : SqliteValue();
+        const SqliteValue groupId = m_random.chance(0.35) ? SqliteValue(qint64(m_random.between(1, groups))) : SqliteValue();
         const QString lower = name.toLower();
         const QString key = folded(lower) == lower ? lower : lower + QLatin1Char(' ') + folded(lower);
         brand.add({qint64(id), name, flag(0.15), flag(0.5), flag(0.2), flag(0.15), flag(0.05), flag(0.03), flag(0.01),
@@ -451,13 +451,13 @@ void Synthesis::writeFragrances()
         const bool showNotes = m_random.chance(0.85);
         const std::optional<qint64> storyId = m_random.chance(0.4) ? std::optional<qint64>(id) : std::nullopt;
         const QString file = slug(names.en) + QStringLiteral("-%1").arg(id);
-        const Value pronunciation = !names.fr && !names.nl && m_random.chance(0.3) ? Value(folded(names.en).toLower()) : Value();
+        const SqliteValue pronunciation = !names.fr && !names.nl && m_random.chance(0.3) ? SqliteValue(folded(names.en).toLower()) : SqliteValue();
         fragrance.add({id, names.en, pronunciation, qint64(brandIndex + 1), qint64(gender), qint64(family), note,
-                       m_random.chance(0.5) ? Value(text(salesLines[m_random.below(6)])) : Value(), text(m_random.pick(v::countries())),
+                       m_random.chance(0.5) ? SqliteValue(text(salesLines[m_random.below(6)])) : SqliteValue(), text(m_random.pick(v::countries())),
                        qint64(m_random.between(1, 12)), qint64(1975 + int(std::sqrt(double(m_random.below(2500))))),
                        file + QStringLiteral("-large.jpg"), file + QStringLiteral("-medium.jpg"), file + QStringLiteral("-small.jpg"),
                        searchText(names.en + QLatin1Char(' ') + m_brandNames[size_t(brandIndex)]), qint64(showNotes ? 1 : 0),
-                       storyId ? Value(*storyId) : Value(), modified(), qint64(m_random.chance(0.05) ? 0 : 1), productCode(id),
+                       storyId ? SqliteValue(*storyId) : SqliteValue(), modified(), qint64(m_random.chance(0.05) ? 0 : 1), productCode(id),
                        optional(names.fr), optional(names.nl)});
         const FragranceFacts facts{id, family, gender, note};
         m_byFamilyAndGender[size_t(family)][size_t(gender)].push_back(m_fragrances.size());
@@ -513,8 +513,8 @@ void Synthesis::writeFragranceLinks(const FragranceFacts& fragrance, bool showNo
                                    : QStringLiteral("%1 is a portrait in a few strokes. ").arg(names.en);
         const QString fr = QStringLiteral("%1 est un portrait en quelques traits. ").arg(names.fr.value_or(names.en));
         const QString nl = QStringLiteral("%1 is een portret in een paar streken. ").arg(names.nl.value_or(names.en));
-        m_story->add({*storyId, en + text(closing.en), m_random.chance(0.95) ? Value(fr + text(closing.fr)) : Value(),
-                      m_random.chance(0.95) ? Value(nl + text(closing.nl)) : Value(), modified()});
+        m_story->add({*storyId, en + text(closing.en), m_random.chance(0.95) ? SqliteValue(fr + text(closing.fr)) : SqliteValue(),
+                      m_random.chance(0.95) ? SqliteValue(nl + text(closing.nl)) : SqliteValue(), modified()});
     }
     const int perfumers = m_random.between(1, 2);
     const qint64 firstPerfumer = m_random.between(1, m_perfumers);
@@ -553,7 +553,7 @@ void Synthesis::writeRecommendations()
         }
         for (size_t c = 0; c < chosen.size(); ++c) {
             const FragranceFacts& target = m_fragrances[chosen[c]];
-            recommendation.add({parent.id, target.id, qint64(target.family), target.note, Value(), qint64(c < 4 ? 1 : 2),
+            recommendation.add({parent.id, target.id, qint64(target.family), target.note, SqliteValue(), qint64(c < 4 ? 1 : 2),
                                 qint64(c + 1), qint64(target.gender)});
         }
     }

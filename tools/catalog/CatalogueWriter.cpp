@@ -16,7 +16,7 @@
 
 namespace olvy::catalog {
 
-TableInserter::TableInserter(sqlite3* database, const TableInfo& table, const QStringList& columns)
+TableInserter::TableInserter(const SqliteDatabase& database, const TableInfo& table, const QStringList& columns)
     : m_database(database)
     , m_statement(database, QStringLiteral("insert into \"%1\" (\"%2\") values (%3)")
                                 .arg(table.name, columns.join(QLatin1String("\", \"")),
@@ -24,7 +24,7 @@ TableInserter::TableInserter(sqlite3* database, const TableInfo& table, const QS
 {
 }
 
-qint64 TableInserter::insert(const std::vector<Value>& values, QString* error)
+qint64 TableInserter::insert(const std::vector<SqliteValue>& values, QString* error)
 {
     for (size_t i = 0; i < values.size(); ++i)
         m_statement.bind(int(i) + 1, values[i]);
@@ -32,7 +32,7 @@ qint64 TableInserter::insert(const std::vector<Value>& values, QString* error)
         *error = m_statement.errorMessage();
         return 0;
     }
-    return sqlite3_last_insert_rowid(m_database);
+    return m_database.lastInsertRowId();
 }
 
 CatalogueWriter::CatalogueWriter(const QString& destination)
@@ -80,7 +80,7 @@ bool CatalogueWriter::finish(double lastUpdate, QString* error)
     m_inserters.clear();
     TableInserter update(database(), *CatalogueSchema::shipped().table(QLatin1String(kDataUpdateTable)),
                          {QStringLiteral("last_update")});
-    if (update.insert({lastUpdate}, error) == 0 || !SearchIndex::create(database(), error)
+    if (update.insert({lastUpdate}, error) == 0 || !SearchIndex::create(m_database.handle(), error)
         || !m_database.exec("commit", error) || !m_database.exec("pragma optimize;", error))
         return false;
     m_database.close();

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "CatalogueSchema.h"
-#include "SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
+#include "platform/sqlite/SqliteStatement.h"
 
 #include <QStringList>
 
@@ -13,14 +14,14 @@ namespace olvy::catalog {
 // Inserts rows into one table with one prepared statement, for a fixed list of columns.
 class TableInserter {
 public:
-    TableInserter(sqlite3* database, const TableInfo& table, const QStringList& columns);
+    TableInserter(const SqliteDatabase& database, const TableInfo& table, const QStringList& columns);
 
     bool isValid() const { return m_statement.isValid(); }
     // The rowid of the new row, or 0 when SQLite refused it (`error` says why).
-    qint64 insert(const std::vector<Value>& values, QString* error);
+    qint64 insert(const std::vector<SqliteValue>& values, QString* error);
 
 private:
-    sqlite3* m_database;
+    const SqliteDatabase& m_database;
     SqliteStatement m_statement;
 };
 
@@ -37,7 +38,7 @@ public:
     CatalogueWriter& operator=(const CatalogueWriter&) = delete;
 
     bool open(QString* error);
-    sqlite3* database() const { return m_database.handle(); }
+    const SqliteDatabase& database() const { return m_database; }
 
     // An inserter for `table` with `columns`; owned by the writer.
     TableInserter& inserter(const QString& table, const QStringList& columns);
@@ -50,7 +51,7 @@ private:
 
     QString m_destination;
     QString m_temporaryPath;
-    SqliteDatabase m_database;
+    SqliteDatabase m_database{QStringLiteral("catalogue writer")};
     std::vector<std::unique_ptr<TableInserter>> m_inserters;
     bool m_finished = false;
 };

@@ -3,7 +3,8 @@
 #include "CatalogueRules.h"
 #include "CatalogueSchema.h"
 #include "CatalogueValues.h"
-#include "SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
+#include "platform/sqlite/SqliteStatement.h"
 
 #include <QStringList>
 
@@ -16,7 +17,7 @@ QString identifier(const char* name)
     return QLatin1Char('"') + QString::fromLatin1(name) + QLatin1Char('"');
 }
 
-QString displayed(const Value& value)
+QString displayed(const SqliteValue& value)
 {
     if (const auto* number = std::get_if<qint64>(&value))
         return QString::number(*number);
@@ -29,7 +30,7 @@ QString displayed(const Value& value)
 
 } // namespace
 
-ConsistencyCheck::ConsistencyCheck(sqlite3* database, RowLocator locate)
+ConsistencyCheck::ConsistencyCheck(const SqliteDatabase& database, RowLocator locate)
     : m_database(database)
     , m_locate(std::move(locate))
 {

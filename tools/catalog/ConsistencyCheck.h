@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/sqlite/SqliteDatabase.h"
+
 #include <QSet>
 #include <QString>
 
 #include <functional>
 #include <vector>
 
-struct sqlite3;
 
 namespace olvy::catalog {
 
@@ -24,7 +25,7 @@ public:
     // Where a row came from, for messages that point at a second row ("line 12").
     using RowLocator = std::function<QString(const QString& table, qint64 rowid)>;
 
-    ConsistencyCheck(sqlite3* database, RowLocator locate);
+    ConsistencyCheck(const SqliteDatabase& database, RowLocator locate);
 
     // References into `unreadableTables` are not checked: their rows could not be loaded, and
     // reporting every reference to them would bury the real problem.
@@ -34,7 +35,7 @@ private:
     bool checkReferences(const QSet<QString>& unreadableTables, std::vector<RowFault>* faults, QString* error) const;
     bool checkKeys(std::vector<RowFault>* faults, QString* error) const;
 
-    sqlite3* m_database;
+    const SqliteDatabase& m_database;
     RowLocator m_locate;
 };
 

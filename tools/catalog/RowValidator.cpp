@@ -49,12 +49,12 @@ QString RowValidator::notIn32BitsMessage(const QString& column, const QString& n
     return QStringLiteral("%1 %2 does not fit in 32 bits").arg(column, number);
 }
 
-bool RowValidator::validate(const std::vector<Value>& values, const std::vector<bool>& alreadyReported, QStringList* problems) const
+bool RowValidator::validate(const std::vector<SqliteValue>& values, const std::vector<bool>& alreadyReported, QStringList* problems) const
 {
     bool storable = true;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const ColumnChecks& checks = m_columns[i];
-        const Value& value = values[i];
+        const SqliteValue& value = values[i];
         if (std::holds_alternative<std::monostate>(value)) {
             if (checks.required && !(i < alreadyReported.size() && alreadyReported[i]))
                 problems->append(QStringLiteral("%1 is empty").arg(checks.name));

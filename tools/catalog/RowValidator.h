@@ -1,7 +1,8 @@
 #pragma once
 
 #include "CatalogueSchema.h"
-#include "SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
+#include "platform/sqlite/SqliteStatement.h"
 
 #include <QStringList>
 
@@ -19,7 +20,7 @@ public:
     // Appends one message per wrong value to `problems`, passing over the values marked in
     // `alreadyReported` (empty: none). Returns false when the row cannot be stored at all (a
     // column the schema declares "not null" is NULL).
-    bool validate(const std::vector<Value>& values, const std::vector<bool>& alreadyReported, QStringList* problems) const;
+    bool validate(const std::vector<SqliteValue>& values, const std::vector<bool>& alreadyReported, QStringList* problems) const;
 
     // The message for a number too large for the app's 32-bit reading.
     static QString notIn32BitsMessage(const QString& column, const QString& number);

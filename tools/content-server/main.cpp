@@ -6,7 +6,8 @@
 //   GET /<app_uuid>/<YYYY-MM-DD-HH-MM>  200 with the newest catalogue when it is later than the
 //                                      minute in the address, 304 when there is nothing newer
 //   GET /images/<name>                 the picture, or 404
-#include "SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
+#include "platform/sqlite/SqliteStatement.h"
 
 #include <httplib.h>
 
@@ -131,11 +132,11 @@ bool isPlainFileName(const std::string& name)
 // The first column of the first row of data_update, in seconds since 1970; none when unreadable.
 std::optional<double> catalogueUpdateTime(const QString& path)
 {
-    olvy::catalog::SqliteDatabase database;
+    olvy::SqliteDatabase database(QStringLiteral("olvy-content-server"));
     QString error;
-    if (!database.open(path, olvy::catalog::SqliteDatabase::Mode::ReadOnly, &error))
+    if (!database.open(path, olvy::SqliteDatabase::Mode::ReadOnly, &error))
         return std::nullopt;
-    olvy::catalog::SqliteStatement statement(database.handle(), "select * from data_update");
+    olvy::SqliteStatement statement(database, "select * from data_update");
     if (!statement.step() || statement.isNull(0))
         return std::nullopt;
     return statement.real(0);

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "platform/analytics/Hit.h"
+#include "platform/sqlite/SqliteDatabase.h"
 
 #include <QString>
 
 #include <utility>
 #include <vector>
-
-struct sqlite3;
 
 namespace olvy {
 
@@ -24,7 +23,7 @@ public:
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
 
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_db.isOpen(); }
     QString path() const { return m_path; }
     QString installationId() const { return m_installationId; }
 
@@ -51,13 +50,12 @@ public:
 private:
     template <typename Each> bool inTransaction(Each insertAll);
     bool insert(const Hit& hit, const QString& journalKey);
-    bool exec(const char* sql);
     QString metaValue(const char* key) const;
     bool setMetaValue(const char* key, const QString& value);
     bool dropBeyondLimit();
 
     QString m_path;
-    sqlite3* m_db = nullptr;
+    SqliteDatabase m_db;
     QString m_installationId;
     int m_limit = kDefaultLimit;
     bool m_reportedFull = false;

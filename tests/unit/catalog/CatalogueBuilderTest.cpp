@@ -1,6 +1,7 @@
 #include "CatalogueBuilder.h"
 #include "CatalogueChecker.h"
-#include "SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
+#include "platform/sqlite/SqliteStatement.h"
 
 #include "CatalogueTestSupport.h"
 #include "TestSupport.h"
@@ -29,10 +30,10 @@ QStringList texts(const Problems& problems)
 // Values of one query, as text ("NULL" for NULL), one row per entry, columns joined by "|".
 QStringList rows(const QString& path, const QString& sql)
 {
-    SqliteDatabase database;
+    SqliteDatabase database(QStringLiteral("test"));
     QString error;
     EXPECT_TRUE(database.open(path, SqliteDatabase::Mode::ReadOnly, &error)) << qPrintable(error);
-    SqliteStatement statement(database.handle(), sql);
+    SqliteStatement statement(database, sql);
     EXPECT_TRUE(statement.isValid()) << qPrintable(statement.errorMessage());
     QStringList result;
     while (statement.step()) {

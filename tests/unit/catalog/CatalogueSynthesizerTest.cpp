@@ -1,6 +1,7 @@
 #include "CatalogueChecker.h"
 #include "CatalogueSynthesizer.h"
-#include "SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
+#include "platform/sqlite/SqliteStatement.h"
 
 #include "CatalogueTestSupport.h"
 #include "TestSupport.h"
@@ -24,10 +25,10 @@ QByteArray digest(const QString& path)
 
 qint64 number(const QString& path, const char* sql)
 {
-    SqliteDatabase database;
+    SqliteDatabase database(QStringLiteral("test"));
     QString error;
     EXPECT_TRUE(database.open(path, SqliteDatabase::Mode::ReadOnly, &error));
-    SqliteStatement statement(database.handle(), sql);
+    SqliteStatement statement(database, sql);
     EXPECT_TRUE(statement.step()) << sql << ": " << qPrintable(statement.errorMessage());
     return statement.integer(0);
 }

@@ -81,10 +81,11 @@ public:
     QString bundleImage(const QString& name) const { return QDir(home.bundlePath()).filePath(QStringLiteral("fragrance images/") + name); }
     QString workingCatalogue() const { return DatabaseHelper::databasePath(); }
 
+    // The working catalogue: the schema, its one data_update row and `inserts`.
     void useWorkingCatalogue(const QString& inserts)
     {
         DatabaseHelper::sharedInstance().closeDatabase();
-        createCatalogue(workingCatalogue(), inserts);
+        createCatalogue(workingCatalogue(), updateRow(1) + inserts);
     }
     void publishCatalogue(const QString& fileName, const QString& inserts)
     {

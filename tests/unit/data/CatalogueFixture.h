@@ -18,10 +18,11 @@ public:
         setUserLanguageSource({});
     }
 
+    // The working catalogue: the schema, its one data_update row and `inserts`.
     void useCatalogue(const QString& inserts)
     {
         DatabaseHelper::sharedInstance().closeDatabase();
-        createCatalogue(DatabaseHelper::databasePath(), inserts);
+        createCatalogue(DatabaseHelper::databasePath(), QStringLiteral("insert into data_update values (1);") + inserts);
     }
 
     // Replaces the working catalogue the way a content update does.

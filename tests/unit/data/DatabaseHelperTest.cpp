@@ -1,5 +1,6 @@
 #include "data/DataUpdateManager.h"
 #include "data/DatabaseHelper.h"
+#include "data/Statement.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/SystemLog.h"
 
@@ -21,6 +22,15 @@ namespace {
 QString updateTable(double seconds)
 {
     return QStringLiteral("create table data_update (last_update real); insert into data_update values (%1);").arg(seconds, 0, 'f', 0);
+}
+
+// A table of `rows` long distinct texts, to give a file pages beyond its schema.
+QString fillerRows(int rows)
+{
+    QString sql = QStringLiteral("create table filler (t text);");
+    for (int i = 0; i < rows; ++i)
+        sql += QStringLiteral("insert into filler values ('%1%2');").arg(i).arg(QString(200, QLatin1Char('a' + i % 26)));
+    return sql;
 }
 
 class DatabaseHelperTest : public ::testing::Test {
@@ -111,15 +121,9 @@ TEST_F(DatabaseHelperTest, RejectedCandidatesLeaveTheWorkingDatabaseAndItsStatem
              return path;
          }, QStringLiteral("new database doesn't have the correct table")},
         {"damaged pages", [](DatabaseHelperTest& t) {
-             QString sql = updateTable(5000) + QStringLiteral("create table filler (t text);");
-             for (int i = 0; i < 400; ++i)
-                 sql += QStringLiteral("insert into filler values ('%1');").arg(QString(200, QLatin1Char('a' + i % 26)));
              // The schema page survives, so the candidate prepares; the table pages behind it do not.
-             const QString path = t.candidate(sql);
-             QFile file(path);
-             file.open(QIODevice::ReadWrite);
-             file.seek(file.size() / 2);
-             file.write(QByteArray(8192, '\x5a'));
+             const QString path = t.candidate(updateTable(5000) + fillerRows(400));
+             test::damageMiddlePage(path);
              return path;
          }, QStringLiteral("new database failed its integrity check")},
     };
@@ -156,14 +160,123 @@ TEST_F(DatabaseHelperTest, AFailedCopyIsReportedAsNoReplacement)
     const QString path = candidate(updateTable(7000));
     SystemLog::Capture log;
     EXPECT_FALSE(DatabaseHelper::sharedInstance().replaceDatabase(path));
-    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("could not copy the new database into place; keeping the old one")});
+    EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("could not copy the new database into place; keeping the old one"),
+                                        QStringLiteral("catalogue: can't open the working catalogue: unable to open database file")}));
 }
 
-TEST_F(DatabaseHelperTest, EmptyUpdateTableGivesNoDate)
+TEST_F(DatabaseHelperTest, AWorkingFileTheAppCannotStartFromIsCopiedAgainFromTheBundle)
 {
+    struct Case {
+        const char* what;
+        QByteArray bytes;  // written as the working file, unless a database is made
+        QString sql;
+    };
+    const std::vector<Case> cases = {
+        {"empty, as a copy onto a full disk leaves it", QByteArray(), QString()},
+        {"not a database", QByteArray(3000, 'q'), QString()},
+        {"no data_update table", QByteArray(), QStringLiteral("create table fragrance (id integer);")},
+        {"no data_update row", QByteArray(), QStringLiteral("create table data_update (last_update real);")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DatabaseHelper::sharedInstance().closeDatabase();
+        if (c.sql.isEmpty()) {
+            QFile file(DatabaseHelper::databasePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        } else {
+            test::createDatabase(DatabaseHelper::databasePath(), c.sql);
+        }
+        SystemLog::Capture log;
+        EXPECT_EQ(lastUpdateSeconds(), 1000);
+        EXPECT_EQ(log.lines(), QStringList{QStringLiteral("the working catalogue is unusable; copying it again from the bundle")});
+    }
+}
+
+TEST_F(DatabaseHelperTest, AFailedFirstCopyLeavesNoFileAndTheNextLaunchCopiesAgain)
+{
+    const QString bundled = QDir(home.bundlePath()).filePath(QStringLiteral("perfume_database.sqlite"));
+    const QString aside = home.filePath(QStringLiteral("bundle-away.sqlite"));
+    // No bundle to copy stands for a copy that fails: nothing may be created in its place.
+    ASSERT_TRUE(QFile::rename(bundled, aside));
+    {
+        SystemLog::Capture log;
+        EXPECT_EQ(lastUpdateSeconds(), -1);
+        EXPECT_EQ(lastUpdateSeconds(), -1);
+        EXPECT_FALSE(QFile::exists(DatabaseHelper::databasePath()));
+        EXPECT_EQ(log.lines(), QStringList{QStringLiteral("catalogue: can't open the working catalogue: unable to open database file")});
+    }
+    ASSERT_TRUE(QFile::rename(aside, bundled));
     DatabaseHelper::sharedInstance().closeDatabase();
-    test::createDatabase(DatabaseHelper::databasePath(), QStringLiteral("create table data_update (last_update real);"));
-    EXPECT_FALSE(DataUpdateManager().lastUpdateDate().has_value());
+    EXPECT_EQ(lastUpdateSeconds(), 1000);
+}
+
+TEST_F(DatabaseHelperTest, ADamagedWorkingCatalogueIsReportedOnceAndHealedAtTheNextStartOrDataCheck)
+{
+    const QString marker = DatabaseHelper::damageMarkerPath();
+    for (const bool atDataCheck : {false, true}) {
+        SCOPED_TRACE(atDataCheck ? "at the data check" : "at the next start");
+        DatabaseHelper::sharedInstance().closeDatabase();
+        test::createDatabase(DatabaseHelper::databasePath(), updateTable(3000) + fillerRows(600));
+        test::damageMiddlePage(DatabaseHelper::databasePath());
+        EXPECT_EQ(lastUpdateSeconds(), 3000);
+        {
+            SystemLog::Capture log;
+            {
+                StatementRun rows("select count(*), max(t) from filler");
+                EXPECT_FALSE(rows.step());
+                EXPECT_TRUE(rows.failed());
+            }
+            EXPECT_EQ(log.lines(), (QStringList{
+                QStringLiteral("catalogue: database disk image is malformed: step (select count(*), max(t) from filler)"),
+                QStringLiteral("the working catalogue is damaged (database disk image is malformed); it is copied again from the "
+                               "bundle at the next start or data check")}));
+            // A kept statement reports once, not at every run, and the damage is told once.
+            StatementSlot slot;
+            for (int run = 0; run < 3; ++run) {
+                StatementRun rows(slot, "select max(t) from filler");
+                EXPECT_FALSE(rows.step());
+                EXPECT_TRUE(rows.failed());
+            }
+            EXPECT_EQ(log.lines().mid(2),
+                      QStringList{QStringLiteral("catalogue: database disk image is malformed: step (select max(t) from filler)")});
+        }
+        EXPECT_TRUE(QFile::exists(marker));
+        if (atDataCheck)
+            EXPECT_TRUE(DatabaseHelper::sharedInstance().healDamage());
+        else
+            DatabaseHelper::sharedInstance().closeDatabase();
+        EXPECT_EQ(lastUpdateSeconds(), 1000);
+        EXPECT_FALSE(QFile::exists(marker));
+        EXPECT_FALSE(DatabaseHelper::sharedInstance().healDamage());
+    }
+}
+
+TEST_F(DatabaseHelperTest, TheEndOfTheRowsIsToldFromAFailedPrepareOrBind)
+{
+    SystemLog::Capture log;
+    {
+        StatementRun none("select last_update from data_update where last_update < 0");
+        EXPECT_FALSE(none.step());
+        EXPECT_FALSE(none.failed());
+    }
+    StatementSlot slot;
+    for (int run = 0; run < 2; ++run) {
+        StatementRun missing(slot, "select * from no_such_table");
+        EXPECT_FALSE(missing.isPrepared());
+        EXPECT_FALSE(missing.step());
+        EXPECT_TRUE(missing.failed());
+    }
+    {
+        StatementRun outOfRange("select last_update from data_update where last_update > ?");
+        outOfRange.bind(2, qint64(7));
+        EXPECT_FALSE(outOfRange.step());
+        EXPECT_TRUE(outOfRange.failed());
+    }
+    EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("catalogue: no such table: no_such_table: select * from no_such_table"),
+                                        QStringLiteral("catalogue: column index out of range: bind (select last_update from "
+                                                       "data_update where last_update > ?)")}));
+    EXPECT_FALSE(QFile::exists(DatabaseHelper::damageMarkerPath()));
 }
 
 TEST_F(DatabaseHelperTest, BackgroundQueriesSurviveCloseAndReplaceOnAnotherThread)
