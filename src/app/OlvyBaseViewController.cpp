@@ -168,6 +168,9 @@ void OlvyBaseViewController::pushNewFragranceView(const Recommendation& recommen
 {
     const std::optional<Fragrance> fragrance =
         FragranceManager().findFragrance(recommendation.recommendationFragranceId, LanguageUtil::userLanguage());
+    // A suggestion missing from the catalogue opens nothing rather than an empty details screen.
+    if (!fragrance)
+        return;
     ViewController* details =
         Storyboard::named(QStringLiteral("Storyboard")).instantiateViewControllerWithIdentifier(QStringLiteral("fragrance_detail_view"));
     if (!details)

@@ -3,9 +3,11 @@
 #include "app/OlvyNewFragranceCollectionViewCell.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Storyboard.h"
+#include "screens/OlvyFragranceDetailsViewController.h"
 #include "screens/OlvyFragrancesResultsViewController.h"
 #include "screens/OlvyHomeViewController.h"
 #include "screens/OlvyIntroViewController.h"
+#include "screens/OlvyPyramidViewController.h"
 #include "screens/OlvySearchViewController.h"
 #include "screens/OlvyStyleFragrancesViewController.h"
 #include "screens/OlvyStyleTitleCollectionViewCell.h"
@@ -25,11 +27,13 @@ void registerStoryboard()
     storyboard.addScene(scenes::kResults, [] { return new OlvyFragrancesResultsViewController; });
     storyboard.addScene(scenes::kStyle, [] { return new OlvyStyleViewController; });
     storyboard.addScene(scenes::kStyleFragrances, [] { return new OlvyStyleFragrancesViewController; });
+    storyboard.addScene(scenes::kFragranceDetails, [] { return new OlvyFragranceDetailsViewController; });
+    storyboard.addScene(scenes::kPyramid, [] { return new OlvyPyramidViewController; });
     storyboard.addNavigationScene(scenes::kNavigation, scenes::kIntro);
     storyboard.setInitialScene(scenes::kNavigation);
 
-    // The details, not-stocked and wheel scenes are added by their own code; until then these
-    // segues log one line and do nothing.
+    // The not-stocked and wheel scenes are added by their own code; until then these segues
+    // log one line and do nothing.
     storyboard.addSegue(scenes::kHome, segues::kShowSearch, scenes::kSearch);
     for (const QString& source : {scenes::kSearch, scenes::kResults, scenes::kStyleFragrances})
         storyboard.addSegue(source, segues::kFragranceDetails, scenes::kFragranceDetails);
@@ -37,6 +41,8 @@ void registerStoryboard()
         storyboard.addSegue(source, segues::kNotStocked, scenes::kNotStocked);
     storyboard.addSegue(scenes::kSearch, segues::kShowResults, scenes::kResults);
     storyboard.addSegue(scenes::kStyle, segues::kShowStyleFragrances, scenes::kStyleFragrances);
+    storyboard.addSegue(scenes::kFragranceDetails, segues::kShowFragrances, scenes::kResults);
+    storyboard.addSegue(scenes::kFragranceDetails, segues::kViewPyramid, scenes::kPyramid);
 }
 
 } // namespace olvy

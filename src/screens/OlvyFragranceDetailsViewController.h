@@ -1,0 +1,138 @@
+#pragma once
+
+#include "app/FragranceCard.h"
+#include "app/OlvyBaseViewController.h"
+#include "data/Accord.h"
+#include "data/Brand.h"
+#include "data/BrandManager.h"
+#include "data/Fragrance.h"
+#include "data/FragranceManager.h"
+#include "data/FragranceStyle.h"
+#include "data/Pyramid.h"
+#include "data/ReferenceRecords.h"
+#include "discovery/Recommendation.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+namespace olvy {
+
+class Label;
+class ScrollView;
+
+// One fragrance whole: name, header line, gender, story and bottle (or its notes pyramid), then
+// a grid of four similar fragrances and four buttons that open result lists. The content is
+// built once, on the first appearance; returning to the screen shows it as it was left.
+class OlvyFragranceDetailsViewController : public OlvyBaseViewController,
+                                           public FragranceDestination,
+                                           public TableViewDataSource,
+                                           public TableViewDelegate {
+    Q_OBJECT
+public:
+    // Tile tags of the grid.
+    enum Tag { kFamilyTag = 0, kBrandTag = 2, kScentTag = 3, kFirstCardTag = 4, kStyleTag = 9 };
+    static inline const QString kPyramidCell = QStringLiteral("pyramid_cell");
+    static inline const QString kCardNib = QStringLiteral("OlvyNewFragranceCollectionViewCell");
+
+    OlvyFragranceDetailsViewController();
+    ~OlvyFragranceDetailsViewController() override;
+
+    void setFragrance(const Fragrance& given) override { fragrance = given; }
+
+    // "button_" + this of a family's safe name names its button picture: lower case, spaces
+    // removed, and any name holding "aromatic" is "aromatic".
+    static QString familyKey(const QString& safeName);
+    // The localisation key of the scent button's title: the other sex's counterpart.
+    static QString scentButtonKey(qint64 genderId);
+    // The band of the pyramid picture a tap at `y` of a picture `height` high falls in: 1 top,
+    // 2 middle, 3 base; each band is a third of the height, in single precision.
+    static int pyramidBandForTap(float y, float height);
+    // The picture of a band.
+    static QString pyramidImageName(qint64 band);
+
+    Fragrance fragrance;
+    std::optional<Brand> brand;
+    std::optional<Note> note;
+    std::optional<Family> family;
+    QList<Recommendation> recommendations;
+    std::optional<FragranceStyle> fragranceStyle;
+
+    // The pyramid area.
+    QList<PyramidFragranceLink> pyramidLinks;
+    qint64 pyramidType = 1;
+    QList<Pyramid> pyramids;
+    QList<Accord> accords;
+
+    // What the next result list receives.
+    QList<Fragrance> fragrances;
+    QString fragranceResultsTitle;
+    Image headerImage;
+    QString headerTitle;
+
+    bool viewHasLoaded = false;
+    std::unique_ptr<FragranceManager> fragranceManager;
+    std::unique_ptr<BrandManager> brandManager;
+
+    ScrollView* contentScrollView = nullptr;
+    View* contentView = nullptr;
+    Label* fragranceNameLabel = nullptr;
+    Label* thingsLabel = nullptr;
+    ImageView* genderImageView = nullptr;
+    Label* detailsLabel = nullptr;
+    ImageView* fragranceImageView = nullptr;
+    Label* similarFragrancesLabel = nullptr;
+    QPointer<View> pyramidHolderView;
+    QPointer<View> bottleHolderView;
+    TableView* pyramidTableView = nullptr;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void prepareForSegue(StoryboardSegue& segue, QObject* sender) override;
+    void buttonTapped(GestureRecognizer* sender) override;
+
+    // The pyramid area: the toggles, the band change of a tap on the picture, and the list.
+    void addPyramidArea(View* previousView);
+    void addBottleArea(View* previousView);
+    void showPyramid();
+    void showBottle();
+    void changePyramid(GestureRecognizer* recognizer);
+    void loadPyramidData();
+
+    int numberOfRowsInSection(TableView* tableView, int section) override;
+    TableViewCell* cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+
+protected:
+    void loadView() override;
+    void configureView() override;
+    // The share button's action; the share popover hangs here.
+    void share() override {}
+
+private:
+    void buildContent();
+    void buildHeader();
+    void buildGridView(View* beneath);
+    // The tile for a grid place: a card for recommendation `entry` (1 to 4), or an empty tile.
+    View* cardTile(int entry);
+    View* emptyTile();
+    // A toggle under `previousView`: an icon and a label, whose tap runs `action`.
+    View* addToggle(View* previousView, const QString& imageName, const QString& labelKey, ImageView::ContentMode iconMode,
+        void (OlvyFragranceDetailsViewController::*action)());
+    // The story under the header line, 80 from the left edge (its width stays with it).
+    void placeStoryLabel();
+    // Keeps the similar-fragrances label below `view` however long the text above grows.
+    void keepAboveSimilarLabel(View* view);
+    // The notes of the band `pyramidType`, in link order.
+    QList<Pyramid> pyramidsOfBand(qint64 band) const;
+    QString rowName(int row) const;
+    void showFragrances();
+
+    QPointer<GestureRecognizer> m_pyramidTapRecognizer;
+};
+
+} // namespace olvy

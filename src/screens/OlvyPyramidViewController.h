@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/FragranceCard.h"
+#include "app/OlvyBaseViewController.h"
+#include "data/BrandManager.h"
+#include "data/Fragrance.h"
+#include "data/PyramidManager.h"
+
+#include <memory>
+
+namespace olvy {
+
+class ImageView;
+class Label;
+class ScrollView;
+
+// A fragrance's own page beside the top band of its notes pyramid: name, pronunciation,
+// header line (brand, year, main note) and story. Built once, on the first appearance.
+class OlvyPyramidViewController : public OlvyBaseViewController, public FragranceDestination {
+    Q_OBJECT
+public:
+    void setFragrance(const Fragrance& given) override { fragrance = given; }
+
+    // A pronunciation as stored, with every "&nbsp;" (any case) made a plain space.
+    static QString pronunciationText(const QString& phonetic);
+
+    Fragrance fragrance;
+    ScrollView* pyramidScrollView = nullptr;
+    std::unique_ptr<BrandManager> brandManager;
+    std::unique_ptr<PyramidManager> pyramidManager;
+    bool viewHasLoaded = false;
+
+    Label* fragranceNameLabel = nullptr;
+    Label* phoneticLabel = nullptr; // none without a pronunciation
+    Label* thingsLabel = nullptr;
+    Label* detailsLabel = nullptr;
+    ImageView* pyramidImageView = nullptr;
+    Label* similarFragrancesLabel = nullptr;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+protected:
+    void loadView() override;
+    void addShareButton() override {}
+
+private:
+    void buildContent();
+
+    View* m_contentView = nullptr;
+};
+
+} // namespace olvy
