@@ -1,5 +1,6 @@
 #include "screens/OlvyFragranceDetailsViewController.h"
 
+#include "app/FamilyTable.h"
 #include "app/LanguageUtil.h"
 #include "content/ImageManager.h"
 #include "data/AccordManager.h"
@@ -20,7 +21,6 @@
 #include "screens/OlvyStoryboard.h"
 #include "app/ScreenStyle.h"
 #include "screens/ScrollingContent.h"
-#include "wheel/FamilyTable.h"
 
 namespace olvy {
 

@@ -1,6 +1,6 @@
 #include "wheel/OlvyWheelViewController.h"
 
-#include "wheel/FamilyTable.h"
+#include "app/FamilyTable.h"
 #include "wheel/OlvyFamilyDetailsCollectionViewCell.h"
 #include "wheel/WheelGeometry.h"
 #include "wheel/WheelScrollViewManager.h"

@@ -5,7 +5,7 @@
 #include "PictureWriter.h"
 #include "ScentMotifs.h"
 
-#include "wheel/FamilyTable.h"
+#include "app/FamilyTable.h"
 
 namespace olvy::assets {
 

@@ -1,5 +1,5 @@
-#include "wheel/Colors.h"
-#include "wheel/FamilyTable.h"
+#include "app/Colors.h"
+#include "app/FamilyTable.h"
 
 #include "platform/foundation/StringsTable.h"
 

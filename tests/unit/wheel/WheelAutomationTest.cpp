@@ -1,6 +1,6 @@
 #include "../ui/FinderAutomation.h"
 
-#include "wheel/FamilyTable.h"
+#include "app/FamilyTable.h"
 
 namespace olvy {
 namespace {

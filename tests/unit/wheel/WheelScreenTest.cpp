@@ -1,6 +1,6 @@
 #include "../screens/ScreensFixture.h"
 
-#include "wheel/FamilyTable.h"
+#include "app/FamilyTable.h"
 #include "wheel/OlvyFamilyDetailsCollectionViewCell.h"
 #include "wheel/OlvyWheelViewController.h"
 #include "wheel/WheelScrollView.h"

@@ -1,6 +1,6 @@
-#include "wheel/FamilyTable.h"
+#include "app/FamilyTable.h"
 
-#include "wheel/Colors.h"
+#include "app/Colors.h"
 
 namespace olvy {
 

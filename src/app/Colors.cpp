@@ -1,4 +1,4 @@
-#include "wheel/Colors.h"
+#include "app/Colors.h"
 
 #include "app/Utilities.h"
 
