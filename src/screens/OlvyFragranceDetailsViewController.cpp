@@ -2,6 +2,8 @@
 
 #include "app/FamilyTable.h"
 #include "app/LanguageUtil.h"
+#include "app/OlvyNewFragranceCollectionViewCell.h"
+#include "app/ScreenStyle.h"
 #include "content/ImageManager.h"
 #include "data/AccordManager.h"
 #include "data/PyramidManager.h"
@@ -17,9 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "screens/FragranceHeaderLine.h"
-#include "app/OlvyNewFragranceCollectionViewCell.h"
 #include "screens/OlvyStoryboard.h"
-#include "app/ScreenStyle.h"
 #include "screens/ScrollingContent.h"
 
 namespace olvy {

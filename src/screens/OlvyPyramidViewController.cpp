@@ -1,13 +1,13 @@
 #include "screens/OlvyPyramidViewController.h"
 
 #include "app/LanguageUtil.h"
+#include "app/ScreenStyle.h"
 #include "data/ReferenceManagers.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "screens/FragranceHeaderLine.h"
-#include "app/ScreenStyle.h"
 #include "screens/ScrollingContent.h"
 
 #include <QRegularExpression>
