@@ -8,7 +8,7 @@ namespace {
 
 // One step of a customer's way from the home screen to a screen.
 struct Step {
-    enum class Kind { TapImage, TapClass, Type } kind;
+    enum class Kind { TapImage, TapClass, TapText, TapName, Type } kind;
     QString value;
 };
 
@@ -30,6 +30,12 @@ const QList<Route>& routes()
         {"style", {{K::TapImage, QStringLiteral("home_style")}}},
         {"style_fragrances", {{K::TapImage, QStringLiteral("home_style")}, {K::TapClass, QStringLiteral("OlvyStyleCell")}}},
         {"wheel", {{K::TapImage, QStringLiteral("home_explore")}}},
+        {"fragrance_detail_view",
+            {{K::TapImage, QStringLiteral("home_match")}, {K::Type, QStringLiteral("Blue Hour")},
+                {K::TapText, QStringLiteral("Blue Hour Regatta")}}},
+        {"pyramid",
+            {{K::TapImage, QStringLiteral("home_match")}, {K::Type, QStringLiteral("Blue Hour")},
+                {K::TapText, QStringLiteral("Blue Hour Regatta")}, {K::TapName, QStringLiteral("fragranceNameLabel")}}},
     };
     return all;
 }
@@ -92,6 +98,10 @@ protected:
             return tap(has("image", step.value));
         case Step::Kind::TapClass:
             return tap(has("class", step.value));
+        case Step::Kind::TapText:
+            return tap(has("text", step.value));
+        case Step::Kind::TapName:
+            return tap(has("name", step.value));
         case Step::Kind::Type:
             return ok(QStringLiteral("type ") + step.value) && ok(QStringLiteral("idle"));
         }
