@@ -42,7 +42,9 @@ LayoutItem* LayoutEngine::createItem(LayoutItem* superview, const QString& name)
     if (superview && superview->m_engine == this) {
         superview->m_subviews.append(item);
         item->m_superview = superview;
-        if (LayoutSystem* system = systemFor(superview->root()))
+        LayoutItem* root = superview->root();
+        root->m_treeChanged = true;
+        if (LayoutSystem* system = systemFor(root))
             system->addItem(item);
     }
     return item;
@@ -64,8 +66,17 @@ LayoutSystem* LayoutEngine::systemOf(const LayoutConstraint& constraint) const
 
 void LayoutEngine::invalidateSystemOf(LayoutItem* item)
 {
-    if (LayoutSystem* system = systemFor(item->root()))
+    LayoutItem* root = item->root();
+    root->m_treeChanged = true;
+    if (LayoutSystem* system = systemFor(root))
         system->invalidate();
+}
+
+void LayoutEngine::treesChanged(const LayoutConstraint& constraint)
+{
+    constraint.firstItem->root()->m_treeChanged = true;
+    if (constraint.secondItem)
+        constraint.secondItem->root()->m_treeChanged = true;
 }
 
 QList<LayoutItem*> LayoutEngine::subtree(LayoutItem* item) const
@@ -92,6 +103,7 @@ void LayoutEngine::setSuperview(LayoutItem* item, LayoutItem* superview)
     else
         m_systems.erase(item);
     item->m_superview = superview;
+    item->m_treeChanged = true;
     if (superview) {
         superview->m_subviews.append(item);
         invalidateSystemOf(superview);
@@ -117,9 +129,10 @@ void LayoutEngine::destroyItem(LayoutItem* item)
     const QList<LayoutItem*> items = subtree(item);
     const QSet<LayoutItem*> doomed(items.begin(), items.end());
     for (auto it = m_constraints.begin(); it != m_constraints.end();) {
-        if (doomed.contains(it->firstItem) || doomed.contains(it->secondItem))
+        if (doomed.contains(it->firstItem) || doomed.contains(it->secondItem)) {
+            treesChanged(*it);
             it = m_constraints.erase(it);
-        else
+        } else
             ++it;
     }
     invalidateSystemOf(item);
@@ -138,6 +151,7 @@ LayoutConstraintId LayoutEngine::addConstraint(const LayoutConstraint& constrain
     }
     const LayoutConstraintId id = m_nextId++;
     m_constraints.insert(id, constraint);
+    treesChanged(constraint);
     if (LayoutSystem* system = systemOf(constraint))
         system->install(id, constraint);
     return id;
@@ -159,6 +173,7 @@ void LayoutEngine::removeConstraint(LayoutConstraintId id)
         return;
     const LayoutConstraint constraint = it.value();
     m_constraints.erase(it);
+    treesChanged(constraint);
     if (LayoutSystem* system = systemOf(constraint))
         system->uninstall(id);
 }
@@ -175,6 +190,7 @@ void LayoutEngine::setConstant(LayoutConstraintId id, double constant)
     if (it == m_constraints.end() || it->constant == constant)
         return;
     it->constant = constant;
+    treesChanged(*it);
     if (LayoutSystem* system = systemOf(*it))
         system->setConstant(id, *it);
 }
@@ -213,13 +229,17 @@ LayoutEngine::VisualFormatAdded LayoutEngine::addConstraintsWithVisualFormat(con
 
 void LayoutEngine::invalidateIntrinsicSize(LayoutItem* item)
 {
-    if (LayoutSystem* system = systemFor(item->root()))
+    LayoutItem* root = item->root();
+    root->m_treeChanged = true;
+    if (LayoutSystem* system = systemFor(root))
         system->intrinsicChanged(item);
 }
 
 void LayoutEngine::baselineChanged(LayoutItem* item)
 {
-    LayoutSystem* system = systemFor(item->root());
+    LayoutItem* root = item->root();
+    root->m_treeChanged = true;
+    LayoutSystem* system = systemFor(root);
     if (!system)
         return;
     for (LayoutConstraintId id : constraintsOf(item)) {
@@ -242,7 +262,16 @@ void LayoutEngine::layout(LayoutItem* root, LayoutSize size)
     auto& system = m_systems[root];
     if (!system)
         system = std::make_unique<LayoutSystem>(*this, root);
+    root->m_treeChanged = false;
     system->layout(size);
+}
+
+bool LayoutEngine::needsLayout(const LayoutItem* root, LayoutSize size) const
+{
+    if (root->m_treeChanged)
+        return true;
+    const auto it = m_systems.find(root);
+    return it == m_systems.end() || it->second->rootSize() != size;
 }
 
 } // namespace olvy

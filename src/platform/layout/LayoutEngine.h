@@ -19,9 +19,10 @@ class LayoutSystem;
 
 // Owns layout items and the rules between them, and places them.
 //
-// Every tree of items (a root without superview and all its descendants: one screen) is one
-// system of rules, solved incrementally: adding or removing a rule, or changing an intrinsic size,
-// only updates that tree's tableau. Rules whose items lie in different trees wait until the trees
+// Every tree of items (a root without superview and all its descendants: one window's views, an
+// offscreen picture) is one system of rules with its own tableau and its own pass, solved
+// incrementally: adding or removing a rule, or changing an intrinsic size, only updates that
+// tree's tableau and marks only that tree for its next pass. Rules whose items lie in different trees wait until the trees
 // are joined. A required rule that cannot hold together with the others is left out and reported
 // with one line in the system log ("Unable to simultaneously satisfy constraints; breaking: ...");
 // every other rule still applies.
@@ -72,6 +73,9 @@ public:
     // Solves the tree of root with the root's frame fixed at (0, 0, size) and stores every item's
     // frame: widths first, then the heights of items whose height depends on their width.
     void layout(LayoutItem* root, LayoutSize size);
+    // Whether laying out the tree of root at size would place anything anew: a rule, an intrinsic
+    // size or the items of that tree changed since its last layout, or the size is new.
+    bool needsLayout(const LayoutItem* root, LayoutSize size) const;
 
 private:
     friend class LayoutItem;
@@ -82,6 +86,8 @@ private:
     // The system a rule belongs to: its items' shared tree, if that tree has been laid out.
     LayoutSystem* systemOf(const LayoutConstraint& constraint) const;
     void invalidateSystemOf(LayoutItem* item);
+    // Marks the trees of the rule's items for their next pass.
+    static void treesChanged(const LayoutConstraint& constraint);
     QList<LayoutItem*> subtree(LayoutItem* item) const;
 
     std::vector<std::unique_ptr<LayoutItem>> m_items; // indexed by LayoutItem::m_index; null when destroyed

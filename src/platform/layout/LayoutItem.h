@@ -78,6 +78,8 @@ private:
     double m_hugging[2] = {LayoutPriority::DefaultLow, LayoutPriority::DefaultLow};
     double m_compression[2] = {LayoutPriority::DefaultHigh, LayoutPriority::DefaultHigh};
     LayoutRect m_frameInRoot;
+    // Kept on a root: something in its tree changed since the tree was last laid out.
+    bool m_treeChanged = true;
 };
 
 } // namespace olvy

@@ -33,6 +33,7 @@ public:
     void intrinsicChanged(LayoutItem* item);
 
     void layout(LayoutSize size);
+    std::optional<LayoutSize> rootSize() const { return m_rootSize; }
 
 private:
     struct Intrinsic {

@@ -108,13 +108,14 @@ QString NavigationBar::backTitle() const
 
 void NavigationBar::clearItemViews()
 {
-    // Item views go back to the items that own them.
-    for (const auto& [view, owner] : std::as_const(m_itemViews)) {
+    // Item views stay with the items that own them; the buttons made here for titled items go.
+    for (const auto& [view, madeHere] : std::as_const(m_itemViews)) {
         if (!view)
             continue;
-        view->removeFromSuperview();
-        if (owner)
-            view->setParent(owner);
+        if (madeHere)
+            delete view;
+        else
+            view->removeFromSuperview();
     }
     m_itemViews.clear();
 }
@@ -130,14 +131,14 @@ void NavigationBar::rebuild()
         return;
     }
     if (View* titleView = m_item->titleView()) {
-        m_itemViews.append({titleView, titleView->parent()});
+        m_itemViews.append({titleView, false});
         addSubview(titleView);
     }
     for (BarButtonItem* item : m_item->rightBarButtonItems()) {
         if (item->isFixedSpace())
             continue;
         View* view = item->customView();
-        QObject* owner = item;
+        const bool madeHere = !view;
         if (!view) {
             // A titled item shows as a plain button in the bar's tint colour; the bar owns it.
             auto* button = new Button(item->title());
@@ -149,10 +150,9 @@ void NavigationBar::rebuild()
                     guarded->trigger();
             });
             view = button;
-            owner = nullptr;
         }
         item->setPresentingView(view);
-        m_itemViews.append({view, owner});
+        m_itemViews.append({view, madeHere});
         addSubview(view);
     }
     setNeedsLayout();
@@ -211,6 +211,10 @@ NavigationController::~NavigationController()
 {
     for (const auto& controller : std::as_const(m_stack))
         delete controller;
+    // The bar and the content view belong to the view: it goes while they are still this screen's.
+    destroyView();
+    m_bar = nullptr;
+    m_content = nullptr;
 }
 
 void NavigationController::loadView()
@@ -228,7 +232,6 @@ void NavigationController::loadView()
     });
     root->addSubview(m_bar);
     setView(root);
-    connect(root, &View::destroyed, this, [this] { m_bar = nullptr; m_content = nullptr; });
 }
 
 QList<ViewController*> NavigationController::viewControllers() const

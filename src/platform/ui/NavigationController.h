@@ -51,8 +51,9 @@ private:
     QPointer<NavigationItem> m_previous;
     Button* m_backButton = nullptr;
     Label* m_titleLabel = nullptr;
-    // The views shown for the item's title view and right-hand items, with the object that owns each.
-    QList<QPair<QPointer<View>, QPointer<QObject>>> m_itemViews;
+    // The views shown for the item's title view and right-hand items, and whether the bar made
+    // each (a button for a titled item) rather than the item owning it.
+    QList<QPair<QPointer<View>, bool>> m_itemViews;
 };
 
 // A stack of screens under one navigation bar. Pushing slides the new screen in from the

@@ -149,9 +149,8 @@ void PopoverController::dismiss(bool animated, bool byUser)
     QPointer<ViewController> content(m_content);
     Animator::animate(animated ? 0.2 : 0, [backdrop] { backdrop->setAlpha(0); }, [backdrop, content, animated](bool) {
         if (content && content->isViewLoaded()) {
-            // The content goes back to its controller, to be shown again next time.
+            // The content stays with its controller, to be shown again next time.
             content->view()->removeFromSuperview();
-            content->view()->setParent(content);
             content->viewDidDisappear(animated);
         }
         if (backdrop) {

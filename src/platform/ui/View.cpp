@@ -20,14 +20,18 @@ QPointF Touch::previousLocationInView(const View* view) const
 }
 
 namespace {
-// Set whenever a rule, a pin, an intrinsic size or the item tree changes: the next pass solves.
-bool g_engineDirty = true;
-
 // What every setter of an animatable property does before it changes the model value: inside
 // an animation block the change is recorded; outside one it wins at once over an animation of
 // the property still running (`shown` is set while one is). Both are rare beside a plain set,
 // which must stay a few instructions (a turning wheel sets over a dozen transforms a step), so
 // the setters test `animationConcerns` inline and the work itself stays out of line.
+// Whether something other than a view owns `view` (a view controller its root view, a bar
+// item its own view): showing the view never takes it from that keeper.
+bool hasKeeper(const View* view)
+{
+    return view->parent() && !qobject_cast<const View*>(view->parent());
+}
+
 template <typename Value>
 bool animationConcerns(const std::optional<Value>& shown)
 {
@@ -52,11 +56,6 @@ LayoutEngine& View::layoutEngine()
     return *engine;
 }
 
-void View::engineChanged()
-{
-    g_engineDirty = true;
-}
-
 View::View(const QRectF& frame)
     : m_frame(frame)
     , m_item(layoutEngine().createItem(nullptr))
@@ -65,14 +64,19 @@ View::View(const QRectF& frame)
 
 View::~View()
 {
-    // Subviews go first, so each takes its own layout item with it.
     const QList<View*> subviews = m_subviews;
-    for (View* subview : subviews)
-        delete subview;
+    for (View* subview : subviews) {
+        if (subview->parent() == this)
+            delete subview;
+        else
+            subview->removeFromSuperview();
+    }
+    // Views shown here before and removed since.
+    qDeleteAll(findChildren<View*>(Qt::FindDirectChildrenOnly));
+    Q_ASSERT(m_subviews.isEmpty());
     if (m_superview)
         m_superview->m_subviews.removeOne(this);
     layoutEngine().destroyItem(m_item);
-    engineChanged();
 }
 
 void View::insertSubview(View* view, int index)
@@ -86,8 +90,8 @@ void View::insertSubview(View* view, int index)
         view->m_framePins.clear();
     }
     layoutEngine().setSuperview(view->m_item, contentLayoutItem());
-    engineChanged();
-    view->setParent(this);
+    if (!hasKeeper(view))
+        view->setParent(this);
     view->m_superview = this;
     if (index < 0 || index > m_subviews.size())
         m_subviews.append(view);
@@ -109,7 +113,6 @@ void View::removeFromSuperview()
     m_superview = nullptr;
     layoutEngine().removeFromSuperview(m_item);
     m_framePins.clear();
-    engineChanged();
     former->setNeedsLayout();
     notifyMovedToWindow();
 }
@@ -355,7 +358,6 @@ void View::pinFrame()
         engine.addConstraint(LayoutConstraint::make(m_item, A::Width, R::Equal, m_frame.width())),
         engine.addConstraint(LayoutConstraint::make(m_item, A::Height, R::Equal, m_frame.height())),
     };
-    engineChanged();
 }
 
 void View::updateFramePins()
@@ -367,7 +369,6 @@ void View::updateFramePins()
     engine.setConstant(m_framePins[1], m_frame.y());
     engine.setConstant(m_framePins[2], m_frame.width());
     engine.setConstant(m_framePins[3], m_frame.height());
-    engineChanged();
     if (m_superview)
         m_superview->setNeedsLayout();
 }
@@ -381,7 +382,6 @@ void View::placeByConstraints()
     layoutEngine().removeConstraints(m_framePins);
     m_framePins.clear();
     m_contentChanged = true;
-    engineChanged();
     setNeedsLayout();
 }
 
@@ -413,7 +413,6 @@ QList<LayoutConstraintId> View::addConstraintsWithVisualFormat(const QString& fo
             view->m_superview->pinFrame();
     }
     const LayoutEngine::VisualFormatAdded added = layoutEngine().addConstraintsWithVisualFormat(format, options, metrics, items);
-    engineChanged();
     setNeedsLayout();
     return added.constraints;
 }
@@ -434,7 +433,6 @@ LayoutConstraintId View::addConstraint(View* first, LayoutAttribute firstAttribu
     const LayoutConstraintId id = layoutEngine().addConstraint(LayoutConstraint::make(first->m_item, firstAttribute,
         relation, second ? second->m_item : nullptr, second ? secondAttribute : LayoutAttribute::NotAnAttribute,
         multiplier, constant, priority));
-    engineChanged();
     setNeedsLayout();
     return id;
 }
@@ -442,14 +440,12 @@ LayoutConstraintId View::addConstraint(View* first, LayoutAttribute firstAttribu
 void View::removeConstraints(const QList<LayoutConstraintId>& ids)
 {
     layoutEngine().removeConstraints(ids);
-    engineChanged();
     setNeedsLayout();
 }
 
 void View::setConstraintConstant(LayoutConstraintId id, double constant)
 {
     layoutEngine().setConstant(id, constant);
-    engineChanged();
     setNeedsLayout();
 }
 
@@ -467,15 +463,19 @@ void View::runLayoutPass()
     // a few rounds settle every screen the system has.
     for (int round = 0; round < 4; ++round) {
         refreshLayoutItems();
-        if (g_engineDirty) {
-            g_engineDirty = false;
-            layoutEngine().layout(m_item, {m_frame.width(), m_frame.height()});
+        if (layoutEngine().needsLayout(m_item, rootLayoutSize())) {
+            layoutEngine().layout(m_item, rootLayoutSize());
             applySolvedFrames();
         }
         layoutMarkedViews();
-        if (!g_engineDirty && !m_hasDirtyDescendant && !m_needsLayout)
+        if (!layoutEngine().needsLayout(m_item, rootLayoutSize()) && !m_hasDirtyDescendant && !m_needsLayout)
             break;
     }
+}
+
+LayoutSize View::rootLayoutSize() const
+{
+    return {m_frame.width(), m_frame.height()};
 }
 
 void View::refreshLayoutItems()
@@ -483,8 +483,7 @@ void View::refreshLayoutItems()
     if (m_contentChanged) {
         m_contentChanged = false;
         updateLayoutItem(m_item);
-        engineChanged();
-    }
+        }
     for (View* subview : std::as_const(m_subviews)) {
         if (subview->m_hasDirtyDescendant || subview->m_needsLayout || subview->m_contentChanged)
             subview->refreshLayoutItems();

@@ -26,8 +26,13 @@ class Window;
 // Geometry is in points: `frame` in the superview's coordinates, `bounds` in the view's own
 // (its origin moves when a scroll view scrolls). The affine `transform` applies about the
 // centre and is a paint-and-touch matter only: it never makes anything lay out again.
-// A view owns its subviews (QObject children). Removing a view from its superview keeps it
-// alive, owned by that former superview, so it can be shown again later.
+// Every view has one owner, its QObject parent: the view that shows it (or showed it last), or,
+// for a view something else keeps (a screen's root view by its view controller, a bar item's
+// own view by its item), that keeper, which a superview never takes over. The subview list
+// only orders drawing and touches. Removing a view from its superview keeps it alive, owned by
+// that former superview, so it can be shown again later. Teardown runs in one order: a dying
+// view deletes the views it owns first (each with its layout item), lets go of the subviews
+// kept elsewhere, then leaves its superview.
 class View : public QObject {
     Q_OBJECT
 public:
@@ -215,13 +220,13 @@ private:
     void cacheWindow(Window* window);
     // Layout pass pieces.
     void runLayoutPass();
+    LayoutSize rootLayoutSize() const;
     void refreshLayoutItems();
     void applySolvedFrames();
     void layoutMarkedViews();
     void placeByConstraints();
     void pinFrame();
     void updateFramePins();
-    static void engineChanged();
 
     View* m_superview = nullptr;
     QList<View*> m_subviews;

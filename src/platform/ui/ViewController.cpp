@@ -8,6 +8,8 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 
+#include <utility>
+
 namespace olvy {
 
 ViewController::ViewController()
@@ -20,10 +22,15 @@ ViewController::~ViewController()
 {
     if (m_presented)
         delete m_presented;
-    if (m_view) {
-        m_view->removeFromSuperview();
-        delete m_view;
-    }
+    destroyView();
+}
+
+void ViewController::destroyView()
+{
+    if (!m_view)
+        return;
+    m_view->removeFromSuperview();
+    delete std::exchange(m_view, nullptr);
 }
 
 View* ViewController::view()
@@ -54,6 +61,8 @@ void ViewController::setContainerFrame(const QRectF& frame)
 void ViewController::setView(View* view)
 {
     m_view = view;
+    if (view)
+        view->setParent(this);
 }
 
 void ViewController::setTitle(const QString& title)

@@ -60,8 +60,11 @@ public:
     virtual void viewDidDisappear(bool animated) { Q_UNUSED(animated); }
 
 protected:
-    // A subclass's loadView sets its own root view through this.
+    // A subclass's loadView sets its own root view through this; the screen owns it from then on.
     void setView(View* view);
+    // Deletes the screen's view now. The base destructor does it; a subclass whose members
+    // point into its view calls it first in its own destructor, while those members still exist.
+    void destroyView();
 
 private:
     friend class NavigationController;
@@ -72,8 +75,8 @@ private:
     // A container's step: the screen is shown in `frame` from now on (its loaded view too).
     void setContainerFrame(const QRectF& frame);
 
-    // Guarded: a view tree being torn down may delete the view first.
-    QPointer<View> m_view;
+    // Owned (its QObject parent is this screen): no superview ever deletes it.
+    View* m_view = nullptr;
     QRectF m_containerFrame;
     QString m_title;
     NavigationItem* m_navigationItem = nullptr;

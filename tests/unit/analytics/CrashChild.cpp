@@ -10,9 +10,23 @@
 #include <exception>
 #include <stdexcept>
 
+// Under the address sanitizer the crash reporter's own handlers must see the signals this
+// program raises, as they do in a shipped build.
+extern "C" const char* __asan_default_options()
+{
+    return "handle_segv=0:handle_abort=0";
+}
+
 namespace {
 
 volatile int* g_nowhere = nullptr;
+
+// A real fault at address 0, as a bad pointer brings; kept out of the undefined-behaviour
+// checks so that the signal itself reaches the crash reporter.
+__attribute__((no_sanitize("undefined"))) void writeThroughNull()
+{
+    *g_nowhere = 1;
+}
 
 } // namespace
 
@@ -37,7 +51,7 @@ int main(int argc, char** argv)
         if (mode == QLatin1String("terminate"))
             std::terminate();
         if (mode == QLatin1String("segfault"))
-            *g_nowhere = 1;
+            writeThroughNull();
         if (mode == QLatin1String("abort"))
             std::abort();
         QCoreApplication::exit(3);

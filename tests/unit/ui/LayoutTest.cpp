@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace olvy {
 namespace {
 
@@ -220,6 +223,52 @@ TEST_F(LayoutTest, TransformsAndRepaintsDoNotLayOut)
     window->layoutIfNeeded();
     window->layoutIfNeeded();
     EXPECT_EQ(wheel->passes, before + 1) << "a new size lays out once";
+}
+
+// Two trees without a window (an offscreen share picture beside the screen): a pass over one
+// must never take the other's change. Each change is made to B alone, then A lays out first.
+TEST_F(LayoutTest, EachTreeLaysOutItsOwnChanges)
+{
+    struct Tree {
+        std::unique_ptr<View> root = std::make_unique<View>(QRectF(0, 0, 300, 200));
+        View* child = new View;
+        LayoutConstraintId left = 0;
+        Tree()
+        {
+            root->addSubview(child);
+            left = root->addConstraint(child, LayoutAttribute::Left, LayoutRelation::Equal, root.get(), LayoutAttribute::Left, 1, 10);
+            root->addConstraintsWithVisualFormat(QStringLiteral("H:[child(100)]"), {}, {}, {{QStringLiteral("child"), child}});
+            root->addConstraintsWithVisualFormat(QStringLiteral("V:|-20-[child(30@500)]"), {}, {}, {{QStringLiteral("child"), child}});
+            root->layoutIfNeeded();
+        }
+    };
+    // Pins the child's right edge 5 points inside the root's in place of its left rule.
+    const auto pinRight = [](Tree& b) {
+        b.root->removeConstraints({b.left});
+        b.root->addConstraint(b.child, LayoutAttribute::Right, LayoutRelation::Equal, b.root.get(), LayoutAttribute::Right, 1, -5);
+    };
+    const struct {
+        const char* change;
+        std::function<void(Tree&)> make;
+        QRectF expected;
+    } cases[] = {
+        {"constant", [](Tree& b) { b.root->setConstraintConstant(b.left, 70); }, QRectF(70, 20, 100, 30)},
+        {"new rule", [](Tree& b) { b.root->addConstraint(b.child, LayoutAttribute::Height, LayoutRelation::Equal, nullptr,
+                                       LayoutAttribute::NotAnAttribute, 1, 45); },
+            QRectF(10, 20, 100, 45)},
+        {"rule removed", pinRight, QRectF(195, 20, 100, 30)},
+        {"root resized", [&](Tree& b) { pinRight(b); b.root->layoutIfNeeded(); b.root->setFrame(QRectF(0, 0, 500, 200)); },
+            QRectF(395, 20, 100, 30)},
+    };
+    for (const auto& c : cases) {
+        Tree a;
+        Tree b;
+        c.make(b);
+        a.root->layoutIfNeeded();
+        b.root->layoutIfNeeded();
+        EXPECT_EQ(b.child->frame(), c.expected) << c.change;
+        EXPECT_EQ(a.child->frame(), QRectF(10, 20, 100, 30)) << c.change;
+    }
 }
 
 } // namespace

@@ -216,6 +216,45 @@ TEST_F(NavigationTest, RightItemsRunFromTheRightEdgeWithFixedSpaces)
     EXPECT_EQ(homeItem->presentingView(), home);
 }
 
+// One owner per view: a screen keeps its root view whatever happens to the view showing it,
+// and the bar keeps no button it made for an earlier item.
+TEST_F(NavigationTest, ViewsHaveOneOwnerAndGoInOneOrder)
+{
+    const struct {
+        const char* gone;
+        bool screenFirst;
+    } cases[] = {{"the view showing the screen goes first", false}, {"the screen goes first", true}};
+    for (const auto& c : cases) {
+        auto* shown = new JournalScreen(QStringLiteral("shown"), &journal);
+        auto* holder = new View(QRectF(0, 0, 100, 100));
+        holder->addSubview(shown->view());
+        QPointer<View> screenView = shown->view();
+        QPointer<View> holderView = holder;
+        if (c.screenFirst) {
+            delete shown;
+            EXPECT_TRUE(holderView) << c.gone;
+            EXPECT_TRUE(holder->subviews().isEmpty()) << c.gone;
+            EXPECT_FALSE(screenView) << c.gone;
+            delete holder;
+        } else {
+            delete holder;
+            ASSERT_TRUE(screenView) << c.gone << ": the screen's view belongs to the screen";
+            EXPECT_TRUE(shown->isViewLoaded()) << c.gone;
+            EXPECT_EQ(shown->view(), screenView.data()) << c.gone;
+            EXPECT_EQ(screenView->superview(), nullptr) << c.gone;
+            delete shown;
+            EXPECT_FALSE(screenView) << c.gone;
+        }
+    }
+
+    NavigationBar* bar = navigation->navigationBar();
+    const qsizetype buttonsBefore = bar->findChildren<Button*>().size();
+    for (int title = 0; title < 5; ++title)
+        navigation->topViewController()->navigationItem()->setRightBarButtonItems(
+            {new BarButtonItem(QStringLiteral("Share %1").arg(title), [] {})});
+    EXPECT_EQ(bar->findChildren<Button*>().size(), buttonsBefore + 1) << "only the last item's button is kept";
+}
+
 TEST_F(NavigationTest, TrackedScreensReportAViewOnEveryAppearance)
 {
     test::TemporaryHome home;
