@@ -22,12 +22,6 @@ BrandConsolidated createBrandConsolidated(sqlite3_stmt* row)
     consolidated.name = columnText(row, 1);
     return consolidated;
 }
-
-// The search key is matched in lower case.
-QString searchPattern(const QString& term)
-{
-    return containing(term.toLower());
-}
 } // namespace
 
 BrandManager::BrandManager()
@@ -67,9 +61,9 @@ std::optional<Brand> BrandManager::findBrand(qint64 brandId, const QString&)
 // The term search lives for one call: the screen switches between its two variants.
 QList<Brand> BrandManager::findBrandsForSearchTerm(const QString& term, const QString&)
 {
-    return collectSearch({nullptr, OLVY_BRAND_COLUMNS "where eng_search like ?001 order by name", nullptr,
+    return collectSearch({nullptr, OLVY_BRAND_COLUMNS "where fold(eng_search) like ?001 order by name", nullptr,
                           OLVY_BRAND_COLUMNS "where rowid in (select rowid from brand_search where brand_search match ?002) "
-                                             "and eng_search like ?001 order by name",
+                                             "and fold(eng_search) like ?001 order by name",
                           nullptr},
                          searchPattern(term), createBrand);
 }
@@ -78,10 +72,10 @@ QList<BrandConsolidated> BrandManager::findConsolidatedBrandsForSearchTerm(const
 {
     return collectSearch({nullptr,
                           "select * from consolidated_brand where id IN (select consolidated_brand_id FROM brand WHERE "
-                          "eng_search like ?001 GROUP BY consolidated_brand_id ) order by name",
+                          "fold(eng_search) like ?001 GROUP BY consolidated_brand_id ) order by name",
                           nullptr,
                           "select * from consolidated_brand where id IN (select consolidated_brand_id FROM brand WHERE rowid in "
-                          "(select rowid from brand_search where brand_search match ?002) and eng_search like ?001 GROUP BY "
+                          "(select rowid from brand_search where brand_search match ?002) and fold(eng_search) like ?001 GROUP BY "
                           "consolidated_brand_id ) order by name",
                           nullptr},
                          searchPattern(term), createBrandConsolidated);

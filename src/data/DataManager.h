@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/DatabaseHelper.h"
 #include "data/SearchIndex.h"
+#include "data/TextFolding.h"
 #include "data/Statement.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -37,6 +39,12 @@ auto bindIdentifiers(Identifiers... identifiers)
 inline QString containing(const QString& term)
 {
     return QLatin1Char('%') + term + QLatin1Char('%');
+}
+
+// The pattern of a term search: the term folded as the searched text is, anywhere in it.
+inline QString searchPattern(const QString& term)
+{
+    return containing(TextFolding::fold(term));
 }
 
 // A term search: its plain statement, and the same statement narrowed by a search index
@@ -80,11 +88,15 @@ protected:
     }
 
     // Runs `search` with the LIKE `pattern` as parameter 1: through the index when the catalogue
-    // has one and the pattern can use it, else plainly. Both give the same rows in the same order.
+    // has one that matches its rows and the pattern can use it, else plainly. Both give the same
+    // rows in the same order.
     template <class Map>
     static auto collectSearch(const TermSearch& search, const QString& pattern, Map map)
     {
-        if (const std::optional<QString> match = SearchIndex::matchExpression(pattern, search.indexedColumn)) {
+        std::optional<QString> match;
+        if (DatabaseHelper::sharedInstance().searchIndexIsCurrent())
+            match = SearchIndex::matchExpression(pattern, search.indexedColumn);
+        if (match) {
             StatementRun run(search.indexedSlot, search.indexedSql);
             if (run.isPrepared()) {
                 auto bind = [&](StatementRun& r) {

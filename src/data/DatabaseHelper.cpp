@@ -1,5 +1,7 @@
 #include "DatabaseHelper.h"
 
+#include "data/SearchIndex.h"
+#include "data/TextFolding.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -8,6 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 namespace olvy {
 
@@ -101,6 +105,7 @@ void DatabaseHelper::openWorkingFile()
         // Never created here: an empty file would pass for a catalogue at every later launch.
         m_database.open(path, SqliteDatabase::Mode::ReadWrite, &error);
     }
+    m_searchIndexCurrent = false;
     if (!m_database.isOpen()) {
         // Once until a connection opens, not at every query of a kiosk without a catalogue.
         if (!m_reportedOpenFailure)
@@ -112,6 +117,13 @@ void DatabaseHelper::openWorkingFile()
     // The catalogue is read far more than written: mapping it saves a copy of every page read,
     // which is most of the cost of fetching the rows a search found.
     m_database.exec("pragma mmap_size = 268435456");
+    // Without fold() every search statement fails to prepare and finds nothing: say so.
+    if (!TextFolding::registerFunction(m_database.handle()))
+        m_database.report(SQLITE_ERROR, QStringLiteral("registering the search folding"));
+    const SearchIndex::Status index = SearchIndex::status(m_database.handle());
+    m_searchIndexCurrent = index == SearchIndex::Status::Current;
+    if (index == SearchIndex::Status::Stale)
+        SystemLog::write(QStringLiteral("search index is stale; searching without it"));
 }
 
 void DatabaseHelper::markDamaged(const QString& message)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <mutex>
 
 struct sqlite3;
@@ -47,6 +48,10 @@ public:
     void useFileReadOnly(const QString& path);
     std::recursive_mutex& mutex() { return m_mutex; }
 
+    // Whether the open catalogue's search index matches its rows (checked on every open, so
+    // also after a replacement); the term searches use it only then.
+    bool searchIndexIsCurrent() const { return m_searchIndexCurrent; }
+
 private:
     DatabaseHelper();
     void closeConnection();
@@ -55,6 +60,7 @@ private:
 
     std::recursive_mutex m_mutex;
     SqliteDatabase m_database;
+    std::atomic<bool> m_searchIndexCurrent = false;
     QString m_toolPath;
     bool m_reportedOpenFailure = false;
 };

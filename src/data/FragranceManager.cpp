@@ -20,20 +20,21 @@ StatementSlot eposSlot(statements);
 
 StatementSlot indexedSearchSlot(statements);
 
-// The term search ordered by the name column `order`, plainly and narrowed by the search index.
+// The term search ordered by `order`, plainly and narrowed by the search index.
 #define OLVY_FRAGRANCE_SEARCH(order)                                                                                            \
-    TermSearch{&searchSlot, "select * from fragrance where eng_search like ?001 order by " order, &indexedSearchSlot,           \
+    TermSearch{&searchSlot, "select * from fragrance where fold(eng_search) like ?001 order by " order, &indexedSearchSlot,     \
                "select * from fragrance where rowid in (select rowid from fragrance_search where fragrance_search match ?002) " \
-               "and eng_search like ?001 order by " order,                                                                      \
+               "and fold(eng_search) like ?001 order by " order,                                                                \
                nullptr}
 
-// The term search in the order of `language`.
+// The term search in the order of the names `language` shows: a fragrance without a French or
+// Dutch name is shown, and so sorted, by its English one.
 TermSearch termSearch(const QString& language)
 {
     if (language == QLatin1String("fr"))
-        return OLVY_FRAGRANCE_SEARCH("fr_name");
+        return OLVY_FRAGRANCE_SEARCH("coalesce(fr_name, name)");
     if (language == QLatin1String("nl"))
-        return OLVY_FRAGRANCE_SEARCH("nl_name");
+        return OLVY_FRAGRANCE_SEARCH("coalesce(nl_name, name)");
     return OLVY_FRAGRANCE_SEARCH("name");
 }
 } // namespace
@@ -113,7 +114,7 @@ QList<Fragrance> FragranceManager::findFragrancesForSearchTerm(const QString& te
     // The slot re-prepares by itself when it holds another language's query, also one that
     // another instance prepared.
     m_searchLanguage = language;
-    QList<Fragrance> fragrances = collectSearch(termSearch(language), containing(term.toUpper()), createFragranceIn(language));
+    QList<Fragrance> fragrances = collectSearch(termSearch(language), searchPattern(term), createFragranceIn(language));
     fragrances.removeIf([](const Fragrance& fragrance) { return !fragrance.name; });
     return fragrances;
 }

@@ -27,8 +27,9 @@ public:
     QList<Fragrance> findFragrancesForBrand(const Brand& brand, const QString& language);
     QList<Fragrance> findFragrancesForNote(const Note& note, const QString& language);
     QList<Fragrance> findFragrancesForFragranceStyle(const FragranceStyle& style, const QString& language);
-    // Fragrances whose English search text contains `term` ("%" and "_" act as wildcards),
-    // ordered by the name column of `language`; rows without any display name are left out.
+    // Fragrances whose search text contains `term`, regardless of case and accents ("%" and "_"
+    // act as wildcards), ordered by the names shown in `language`; rows without any display name
+    // are left out.
     QList<Fragrance> findFragrancesForSearchTerm(const QString& term, const QString& language);
     QList<Fragrance> allFragrancesForLanguage(const QString& language);
     // Fragrances whose product code starts with `code`, ordered by English name.

@@ -21,10 +21,10 @@ StatementSlot indexedSearchSlot(statements);
 // The search on the name column `column`, plainly and narrowed by that column of the search index.
 #define OLVY_NOTE_SEARCH(column)                                                                                              \
     TermSearch{&searchSlot,                                                                                                   \
-               "select id, name, fr_name, nl_name from note_consolidated where upper(" column ") like ?001 order by " column, \
+               "select id, name, fr_name, nl_name from note_consolidated where fold(" column ") like ?001 order by " column,  \
                &indexedSearchSlot,                                                                                            \
                "select id, name, fr_name, nl_name from note_consolidated where rowid in (select rowid from "                  \
-               "note_consolidated_search where note_consolidated_search match ?002) and upper(" column ") like ?001 "         \
+               "note_consolidated_search where note_consolidated_search match ?002) and fold(" column ") like ?001 "          \
                "order by " column,                                                                                            \
                column}
 
@@ -73,7 +73,7 @@ QList<NoteConsolidated> NoteConsolidatedManager::findNotesConsolidatedForSearchT
     // The match and order follow the user language; the slot prepares again whenever it holds
     // the query of another language, so a language chosen on the intro screen takes effect at once.
     m_searchLanguage = currentUserLanguage();
-    return collectSearch(termSearch(*m_searchLanguage), containing(term.toUpper()), noteIn(language));
+    return collectSearch(termSearch(*m_searchLanguage), searchPattern(term), noteIn(language));
 }
 
 QList<Fragrance> NoteConsolidatedManager::findFragrancesForNoteConsolidated(const NoteConsolidated& noteConsolidated,

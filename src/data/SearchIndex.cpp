@@ -1,5 +1,7 @@
 #include "SearchIndex.h"
 
+#include "data/TextFolding.h"
+
 #include <QSet>
 #include <QStringList>
 
@@ -14,36 +16,141 @@ namespace {
 constexpr const char* kCreateSql = R"(
 drop table if exists fragrance_search;
 create virtual table fragrance_search using fts5(eng_search, content='', tokenize='trigram', detail='none');
-insert into fragrance_search (rowid, eng_search) select rowid, eng_search from fragrance where eng_search is not null;
+insert into fragrance_search (rowid, eng_search) select rowid, fold(eng_search) from fragrance where eng_search is not null;
 drop table if exists brand_search;
 create virtual table brand_search using fts5(eng_search, content='', tokenize='trigram', detail='none');
-insert into brand_search (rowid, eng_search) select rowid, eng_search from brand where eng_search is not null;
+insert into brand_search (rowid, eng_search) select rowid, fold(eng_search) from brand where eng_search is not null;
 drop table if exists note_consolidated_search;
 create virtual table note_consolidated_search using fts5(name, fr_name, nl_name, content='', tokenize='trigram', detail='column');
-insert into note_consolidated_search (rowid, name, fr_name, nl_name) select rowid, name, fr_name, nl_name from note_consolidated;
+insert into note_consolidated_search (rowid, name, fr_name, nl_name) select rowid, fold(name), fold(fr_name), fold(nl_name) from note_consolidated;
+drop table if exists search_index_fingerprint;
+create table search_index_fingerprint (fingerprint integer not null);
 )";
+
+// The rows each index is built from; a change to any of them changes the fingerprint.
+constexpr const char* kIndexedRows[] = {
+    "select rowid, eng_search from fragrance",
+    "select rowid, eng_search from brand",
+    "select rowid, name, fr_name, nl_name from note_consolidated",
+};
+
+// FNV-1a, 64 bits.
+class Hash {
+public:
+    void add(const void* data, int size)
+    {
+        for (const auto* byte = static_cast<const unsigned char*>(data); size-- > 0; ++byte)
+            m_value = (m_value ^ *byte) * 0x100000001b3ULL;
+    }
+    void add(quint64 number) { add(&number, sizeof number); }
+    quint64 value() const { return m_value; }
+
+private:
+    quint64 m_value = 0xcbf29ce484222325ULL;
+};
+
+// A sum of one hash per row, so the order in which SQLite returns rows does not matter.
+std::optional<qint64> fingerprint(sqlite3* database)
+{
+    quint64 sum = TextFolding::kVersion;
+    for (quint64 table = 0; table < std::size(kIndexedRows); ++table) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(database, kIndexedRows[table], -1, &statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            return std::nullopt;
+        }
+        const int columns = sqlite3_column_count(statement);
+        int result;
+        while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+            Hash row;
+            row.add(table);
+            row.add(quint64(sqlite3_column_int64(statement, 0)));
+            for (int column = 1; column < columns; ++column) {
+                const unsigned char* text = sqlite3_column_text(statement, column);
+                // A NULL and an empty text hash differently: the length of NULL is -1.
+                const int size = text ? sqlite3_column_bytes(statement, column) : -1;
+                row.add(quint64(qint64(size)));
+                if (text)
+                    row.add(text, size);
+            }
+            sum += row.value();
+        }
+        sqlite3_finalize(statement);
+        if (result != SQLITE_DONE)
+            return std::nullopt;
+    }
+    return qint64(sum);
+}
+
+std::optional<qint64> storedFingerprint(sqlite3* database)
+{
+    sqlite3_stmt* statement = nullptr;
+    std::optional<qint64> stored;
+    if (sqlite3_prepare_v2(database,
+                           "select fingerprint from search_index_fingerprint where (select count(*) from sqlite_master where name in "
+                           "('fragrance_search', 'brand_search', 'note_consolidated_search')) = 3",
+                           -1, &statement, nullptr)
+            == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        stored = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return stored;
+}
+
+bool exec(sqlite3* database, const char* sql, char** message)
+{
+    return sqlite3_exec(database, sql, nullptr, nullptr, message) == SQLITE_OK;
+}
 } // namespace
 
 bool create(sqlite3* database, QString* error)
 {
     char* message = nullptr;
-    const bool created = sqlite3_exec(database, "savepoint search_index", nullptr, nullptr, &message) == SQLITE_OK
-        && sqlite3_exec(database, kCreateSql, nullptr, nullptr, &message) == SQLITE_OK
-        && sqlite3_exec(database, "release search_index", nullptr, nullptr, &message) == SQLITE_OK;
-    if (!created) {
-        if (error)
-            *error = QString::fromUtf8(message ? message : sqlite3_errmsg(database));
-        sqlite3_exec(database, "rollback to search_index; release search_index", nullptr, nullptr, nullptr);
+    const std::optional<qint64> rows = fingerprint(database);
+    bool created = rows && TextFolding::registerFunction(database) && exec(database, "savepoint search_index", &message)
+        && exec(database, kCreateSql, &message);
+    if (created) {
+        sqlite3_stmt* statement = nullptr;
+        created = sqlite3_prepare_v2(database, "insert into search_index_fingerprint values (?)", -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_bind_int64(statement, 1, *rows) == SQLITE_OK && sqlite3_step(statement) == SQLITE_DONE;
+        sqlite3_finalize(statement);
+        created = created && exec(database, "release search_index", &message);
+        if (!created)
+            exec(database, "rollback to search_index; release search_index", nullptr);
     }
+    if (!created && error)
+        *error = QString::fromUtf8(message ? message : sqlite3_errmsg(database));
     sqlite3_free(message);
     return created;
 }
 
+Status status(sqlite3* database)
+{
+    const std::optional<qint64> stored = storedFingerprint(database);
+    if (!stored)
+        return Status::Missing;
+    return fingerprint(database) == stored ? Status::Current : Status::Stale;
+}
+
+QString describe(Status status, const QString& path)
+{
+    switch (status) {
+    case Status::Current:
+        return {};
+    case Status::Missing:
+        return QStringLiteral("no search index: every search scans all rows; build it with: olvy-catalog index %1").arg(path);
+    case Status::Stale:
+        return QStringLiteral("the search index does not match the rows (edited after it was built): searches scan all rows "
+                              "until it is rebuilt with: olvy-catalog index %1")
+            .arg(path);
+    }
+    return {};
+}
+
 std::optional<QString> matchExpression(const QString& pattern, const char* column)
 {
-    // Every trigram of every literal run must be in a matching text. The index folds letter
-    // case over all of Unicode while LIKE folds ASCII only, so it may offer extra candidates,
-    // never fewer.
+    // Every trigram of every literal run must be in a matching text. Pattern and index hold
+    // folded text; the index also ignores case, so it offers every row LIKE can match.
     QStringList trigrams;
     QSet<QString> seen;
     QList<char32_t> run;

@@ -9,17 +9,30 @@ struct sqlite3;
 namespace olvy {
 
 // Trigram indexes that make the fragrance, scent and brand term searches fast on large
-// catalogues. They only narrow the candidates: each search still applies its own LIKE condition
-// and ordering to them, so its rows and their order are those of the plain statement. A search
-// falls back to the plain statement when the catalogue has no index or the term has no run of
-// three characters between wildcards.
+// catalogues. They hold the searched texts folded (data/TextFolding.h), as the searches match
+// them, and only narrow the candidates: each search still applies its own LIKE condition and
+// ordering to them, so its rows and their order are those of the plain statement.
 //
-// The indexes name rows by rowid and are not updated by later writes: the catalogue tools
-// create them as the last step, after every row is in place.
+// The indexes name rows by rowid and are not updated by later writes. So that a catalogue
+// edited after its index was built never loses a match, the index carries a fingerprint of the
+// texts and rowids it was built from: a catalogue whose rows no longer give that fingerprint is
+// searched by the plain statements until its index is built again.
 namespace SearchIndex {
 
-// (Re)builds the three indexes in `database`. Returns false, with the reason, when SQLite refuses.
+// (Re)builds the three indexes and their fingerprint in `database` (registering fold() on it).
+// Returns false, with the reason, when SQLite refuses.
 bool create(sqlite3* database, QString* error = nullptr);
+
+enum class Status {
+    Current,  // built from the rows the catalogue holds now
+    Missing,  // never built (or only partly there)
+    Stale,    // built, but the rows changed since
+};
+// Compares the stored fingerprint with the rows; one pass over the searched columns.
+Status status(sqlite3* database);
+// What `status` means for the owner of the catalogue file at `path`, with the command that
+// fixes it; empty when Current.
+QString describe(Status status, const QString& path);
 
 // The index query finding every row whose text can match the LIKE `pattern` (restricted to
 // `column` when given), or none when no literal run of the pattern is three characters long.

@@ -87,9 +87,9 @@ TEST_F(FragranceManagerTest, TermSearchMatchesTheEnglishTextInAnyCaseAndOrdersBy
     EXPECT_EQ(namesOf(manager.findFragrancesForSearchTerm(QStringLiteral("ROSE"), QStringLiteral("en")), &Fragrance::name), english);
     EXPECT_EQ(manager.preparedStatementCount(), 1);
 
-    // French order: fr_name, NULLs first; the names follow the language.
+    // French order: the names shown, the English one where there is no French name.
     EXPECT_EQ(namesOf(manager.findFragrancesForSearchTerm(QStringLiteral("Rose"), QStringLiteral("fr")), &Fragrance::name),
-              (QStringList{"Bois 50% Rose", "Alpha zeste", "Rose bleue FR"}));
+              (QStringList{"Alpha zeste", "Bois 50% Rose", "Rose bleue FR"}));
     EXPECT_EQ(manager.searchLanguage(), QStringLiteral("fr"));
     EXPECT_EQ(manager.preparedStatementCount(), 1);
 
@@ -101,10 +101,26 @@ TEST_F(FragranceManagerTest, TermSearchMatchesTheEnglishTextInAnyCaseAndOrdersBy
     EXPECT_EQ(manager.findFragrancesForSearchTerm(QString(), QStringLiteral("en")).size(), 4);
 }
 
+TEST_F(FragranceManagerTest, TermSearchListsAreInTheOrderOfTheNamesShown)
+{
+    // Fragrances without a name in the language are shown, and so sorted, by their English name.
+    struct Case { const char* language; QStringList names; };
+    const std::vector<Case> cases = {
+        {"en", {"Bois 50% Rose", "Rose Bleue", "Zeste"}},
+        {"fr", {"Alpha zeste", "Bois 50% Rose", "Rose bleue FR"}},
+        {"nl", {"Blauwe roos", "Bois 50% Rose", "Zeste"}},
+        {"de", {"Bois 50% Rose", "Rose Bleue", "Zeste"}},
+    };
+    for (const Case& c : cases) {
+        const QString language = QString::fromLatin1(c.language);
+        EXPECT_EQ(namesOf(manager.findFragrancesForSearchTerm(QStringLiteral("rose"), language), &Fragrance::name), c.names) << c.language;
+    }
+}
+
 TEST_F(FragranceManagerTest, InstancesInDifferentLanguagesEachGetTheirOwnOrder)
 {
     FragranceManager french;
-    const QStringList frenchOrder = {"Bois 50% Rose", "Alpha zeste", "Rose bleue FR"};
+    const QStringList frenchOrder = {"Alpha zeste", "Bois 50% Rose", "Rose bleue FR"};
     EXPECT_EQ(namesOf(french.findFragrancesForSearchTerm(QStringLiteral("rose"), QStringLiteral("fr")), &Fragrance::name), frenchOrder);
     manager.findFragrancesForSearchTerm(QStringLiteral("rose"), QStringLiteral("en"));
     // The shared slot now holds the English query; the French instance must not inherit its order.

@@ -99,6 +99,30 @@ public:
         return results;
     }
 
+    // Builds the index and reopens the catalogue, which checks it again.
+    void buildIndex()
+    {
+        QString error;
+        ASSERT_TRUE(SearchIndex::create(DatabaseHelper::sharedInstance().database(), &error)) << error.toStdString();
+        DatabaseHelper::sharedInstance().closeDatabase();
+    }
+
+    static void expectSameResults(const QStringList& results, const QStringList& expected)
+    {
+        ASSERT_EQ(results.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(results[i], expected[i]) << expected[i].section(QLatin1Char('\n'), 0, 0).toStdString();
+    }
+
+    // Statements prepared by a search of three letters and one of two: 2 when the first used the index.
+    static int statementsOfTwoSearches()
+    {
+        FragranceManager fragrances;
+        fragrances.findFragrancesForSearchTerm(QStringLiteral("ros"), QStringLiteral("en"));
+        fragrances.findFragrancesForSearchTerm(QStringLiteral("ro"), QStringLiteral("en"));
+        return fragrances.preparedStatementCount();
+    }
+
     std::mt19937 random{20240611};
 };
 
@@ -111,18 +135,54 @@ TEST_F(SearchIndexTest, IndexedSearchesGiveThePlainRowsInThePlainOrder)
         matched += result.count(QStringLiteral("Class name"));
     EXPECT_GT(matched, 5000);  // the terms exercise the searches, not only their empty results
 
-    QString error;
-    ASSERT_TRUE(SearchIndex::create(DatabaseHelper::sharedInstance().database(), &error)) << error.toStdString();
-    const QStringList indexed = searchAll(terms);
-    ASSERT_EQ(indexed.size(), plain.size());
-    for (qsizetype i = 0; i < plain.size(); ++i)
-        EXPECT_EQ(indexed[i], plain[i]) << plain[i].section(QLatin1Char('\n'), 0, 0).toStdString();
+    buildIndex();
+    expectSameResults(searchAll(terms), plain);
+    EXPECT_EQ(statementsOfTwoSearches(), 2);  // the indexed statement is what ran
+}
 
-    // The indexed statement is what ran.
-    FragranceManager fragrances;
-    fragrances.findFragrancesForSearchTerm(QStringLiteral("ros"), QStringLiteral("en"));
-    fragrances.findFragrancesForSearchTerm(QStringLiteral("ro"), QStringLiteral("en"));
-    EXPECT_EQ(fragrances.preparedStatementCount(), 2);
+TEST_F(SearchIndexTest, AnEditedCatalogueIsSearchedPlainlyUntilItsIndexIsRebuilt)
+{
+    buildIndex();
+    sqlite3* db = DatabaseHelper::sharedInstance().database();
+    ASSERT_EQ(SearchIndex::status(db), SearchIndex::Status::Current);
+    // Edits as a content team member might make them with sqlite3: texts changed, rows gone
+    // and rows added, so that the old index misses some matches and offers rows that are gone.
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    for (const char* sql : {"update fragrance set eng_search = ? where id % 7 = 0", "update brand set eng_search = ? where id % 5 = 0",
+                            "update note_consolidated set fr_name = ? where id % 3 = 0"}) {
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK);
+        const QByteArray text = randomText(4, 10).toUtf8();
+        sqlite3_bind_text(statement, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_step(statement);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_exec(db, "delete from fragrance where id % 11 = 0", nullptr, nullptr, nullptr);
+    fill(db, "insert into fragrance (id, name, eng_search, fr_name, nl_name, stocked) values (? + 5000, ?, ?, ?, ?, 1)", 200, 5);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    EXPECT_EQ(SearchIndex::status(db), SearchIndex::Status::Stale);
+
+    const QStringList terms = randomTerms(120);
+    DatabaseHelper::sharedInstance().closeDatabase();
+    const QStringList stale = searchAll(terms);
+    EXPECT_EQ(statementsOfTwoSearches(), 1);  // the plain statement served both
+
+    buildIndex();
+    expectSameResults(searchAll(terms), stale);
+    EXPECT_EQ(statementsOfTwoSearches(), 2);
+}
+
+TEST_F(SearchIndexTest, AnIndexOfOtherRowidsIsStale)
+{
+    // Another tool copied the rows and the index, but the rows got other rowids.
+    buildIndex();
+    sqlite3* db = DatabaseHelper::sharedInstance().database();
+    sqlite3_exec(db, "create table copy as select * from brand; delete from brand; insert into brand select * from copy order by id desc; "
+                     "drop table copy",
+                 nullptr, nullptr, nullptr);
+    EXPECT_EQ(SearchIndex::status(db), SearchIndex::Status::Stale);
+    sqlite3_exec(db, "drop table search_index_fingerprint", nullptr, nullptr, nullptr);
+    EXPECT_EQ(SearchIndex::status(db), SearchIndex::Status::Missing);
 }
 
 TEST(SearchIndexMatch, LiteralRunsOfThreeCharactersBecomeTrigrams)
