@@ -2,6 +2,7 @@
 
 #include "CatalogueRules.h"
 #include "CatalogueSchema.h"
+#include "data/SearchIndex.h"
 #include "platform/sqlite/SqliteDatabase.h"
 #include "platform/sqlite/SqliteStatement.h"
 
@@ -75,6 +76,9 @@ void FileCheck::run()
     }
     if (schema->table(QLatin1String(kDataUpdateTable)))
         checkUpdateRow();
+    // Searches stay correct without a current index, but scan every row.
+    if (const QString index = SearchIndex::describe(SearchIndex::status(m_database.handle()), m_path); !index.isEmpty())
+        add(index);
 }
 
 bool FileCheck::checkIntegrity()

@@ -64,14 +64,6 @@ QString folded(const QString& s)
     return result.replace(QChar(0x0153), QLatin1String("oe")).replace(QChar(0x0152), QLatin1String("OE"));
 }
 
-// Upper-case search text holding both the accented and the plain spelling.
-QString searchText(const QString& s)
-{
-    const QString upper = s.toUpper();
-    const QString plain = folded(upper);
-    return plain == upper ? upper : upper + QLatin1Char(' ') + plain;
-}
-
 QString slug(const QString& s)
 {
     QString result;
@@ -282,10 +274,9 @@ void Synthesis::writeBrands()
         auto flag = [this](double p) { return qint64(m_random.chance(p) ? 1 : 0); };
         const SqliteValue ownerId = m_random.chance(0.7) ? SqliteValue(qint64(m_random.between(1, owners))) : SqliteValue();
         const SqliteValue groupId = m_random.chance(0.35) ? SqliteValue(qint64(m_random.between(1, groups))) : SqliteValue();
-        const QString lower = name.toLower();
-        const QString key = folded(lower) == lower ? lower : lower + QLatin1Char(' ') + folded(lower);
+        // The search key is left to the writer, which composes it as a build does.
         brand.add({qint64(id), name, flag(0.15), flag(0.5), flag(0.2), flag(0.15), flag(0.05), flag(0.03), flag(0.01),
-                   qint64(celebrity ? 1 : 0), flag(0.2), flag(0.05), flag(0.1), flag(0.05), ownerId, modified(), key, groupId});
+                   qint64(celebrity ? 1 : 0), flag(0.2), flag(0.05), flag(0.1), flag(0.05), ownerId, modified(), SqliteValue(), groupId});
     }
 }
 
@@ -456,7 +447,7 @@ void Synthesis::writeFragrances()
                        m_random.chance(0.5) ? SqliteValue(text(salesLines[m_random.below(6)])) : SqliteValue(), text(m_random.pick(v::countries())),
                        qint64(m_random.between(1, 12)), qint64(1975 + int(std::sqrt(double(m_random.below(2500))))),
                        file + QStringLiteral("-large.jpg"), file + QStringLiteral("-medium.jpg"), file + QStringLiteral("-small.jpg"),
-                       searchText(names.en + QLatin1Char(' ') + m_brandNames[size_t(brandIndex)]), qint64(showNotes ? 1 : 0),
+                       SqliteValue() /* search text: composed by the writer */, qint64(showNotes ? 1 : 0),
                        storyId ? SqliteValue(*storyId) : SqliteValue(), modified(), qint64(m_random.chance(0.05) ? 0 : 1), productCode(id),
                        optional(names.fr), optional(names.nl)});
         const FragranceFacts facts{id, family, gender, note};

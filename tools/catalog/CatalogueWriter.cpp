@@ -1,6 +1,7 @@
 #include "CatalogueWriter.h"
 
 #include "CatalogueRules.h"
+#include "SearchTexts.h"
 #include "data/SearchIndex.h"
 
 #include <QDir>
@@ -80,7 +81,8 @@ bool CatalogueWriter::finish(double lastUpdate, QString* error)
     m_inserters.clear();
     TableInserter update(database(), *CatalogueSchema::shipped().table(QLatin1String(kDataUpdateTable)),
                          {QStringLiteral("last_update")});
-    if (update.insert({lastUpdate}, error) == 0 || !SearchIndex::create(m_database.handle(), error)
+    if (update.insert({lastUpdate}, error) == 0 || !SearchTexts::fillEmpty(m_database.handle(), error)
+        || !SearchIndex::create(m_database.handle(), error)
         || !m_database.exec("commit", error) || !m_database.exec("pragma optimize;", error))
         return false;
     m_database.close();

@@ -73,6 +73,28 @@ TEST(CatalogueBuilder, BuildsTheFixtureIntoACatalogueThatPassesCheck)
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("perfume_database.sqlite")});
 }
 
+TEST(CatalogueBuilder, ComposesTheSearchTextsTheSourcesLeaveEmpty)
+{
+    test::TemporaryHome home;
+    const QString sources = test::copyFixture(QStringLiteral("valid"), home.path());
+    const QString output = home.filePath(QStringLiteral("out.sqlite"));
+    // 101 leaves its search text NULL, 102 gives an empty one; brand 3 leaves its own NULL.
+    test::setLine(sources + QStringLiteral("/fragrance.csv"), 3,
+                  QStringLiteral("101,Citron Bleu,,,2,3,9,2,citron_bleu_l.jpg,citron_bleu_m.jpg,,0,11,1,2000000001018,2019,6,Italy,"));
+    test::setLine(sources + QStringLiteral("/fragrance.csv"), 4,
+                  QStringLiteral("102,Cedar Hours,Heures de cèdre,Cederuren,3,2,12,3,cedar_hours_l.jpg,cedar_hours_m.jpg,\"\",1,,0,"
+                                 "2000000001025,2023,,Netherlands,"));
+    test::setLine(sources + QStringLiteral("/brand.csv"), 4, QStringLiteral("3,Atelier Brûme,0,0,0,,"));
+    ASSERT_EQ(texts(CatalogueBuilder::build(sources, output, kLastUpdate, kBuildTime)), QStringList());
+
+    EXPECT_EQ(rows(output, QStringLiteral("select id, eng_search from fragrance order by id")),
+              (QStringList{QStringLiteral("100|ROSE APRES LA PLUIE, MAISON VERLAINE"),  // given: kept
+                           QStringLiteral("101|CITRON BLEU NOVA & REY"),                 // no translations: English and brand
+                           QStringLiteral("102|CEDAR HOURS HEURES DE CEDRE CEDERUREN ATELIER BRUME")}));
+    EXPECT_EQ(rows(output, QStringLiteral("select id, eng_search from brand order by id")),
+              (QStringList{QStringLiteral("1|maison verlaine"), QStringLiteral("2|nova & rey"), QStringLiteral("3|ATELIER BRUME")}));
+}
+
 TEST(CatalogueBuilder, RefusesBadSourcesWithOneLinePerProblemAndWritesNothing)
 {
     test::TemporaryHome home;

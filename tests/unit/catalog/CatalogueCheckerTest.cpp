@@ -1,9 +1,13 @@
 #include "CatalogueChecker.h"
+#include "data/SearchIndex.h"
 
 #include "CatalogueTestSupport.h"
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QProcess>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,25 @@ QString replacingTable(const QString& table, const QString& replacement)
     return replacement + schema.remove(start, end + 2 - start);
 }
 
+// The database of `sql` at `path`, with its search index built as the tools build it.
+void createIndexed(const QString& path, const QString& sql)
+{
+    test::createDatabase(path, sql);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    QString error;
+    EXPECT_TRUE(SearchIndex::create(db, &error)) << error.toStdString();
+    sqlite3_close(db);
+}
+
+void execute(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 QString withoutTable(QString schema, const QString& table)
 {
     const qsizetype start = schema.indexOf(QStringLiteral("create table %1 (").arg(table));
@@ -42,7 +65,7 @@ TEST(CatalogueChecker, AcceptsTheSchemaWithItsUpdateRow)
 {
     test::TemporaryHome home;
     const QString path = home.filePath(QStringLiteral("c.sqlite"));
-    test::createCatalogue(path, QStringLiteral("insert into data_update values (1740819600.0);"));
+    createIndexed(path, test::schemaSql() + QStringLiteral("insert into data_update values (1740819600.0);"));
     EXPECT_EQ(checked(path), QStringList());
 }
 
@@ -88,9 +111,28 @@ TEST(CatalogueChecker, FindsWhatTheAppCannotRead)
         SCOPED_TRACE(c.name);
         test::TemporaryHome home;
         const QString path = home.filePath(QStringLiteral("c.sqlite"));
-        test::createDatabase(path, c.sql);
+        createIndexed(path, c.sql);
         EXPECT_EQ(checked(path), c.expected);
     }
+}
+
+TEST(CatalogueChecker, RefusesAMissingOrStaleSearchIndexAndNamesTheFix)
+{
+    test::TemporaryHome home;
+    const QString path = home.filePath(QStringLiteral("c.sqlite"));
+    const QString rows = test::schemaSql() + QStringLiteral(
+        "insert into data_update values (1); insert into fragrance (id, name, eng_search) values (1, 'Cuir noir', 'CUIR NOIR');");
+    const QString fix = QStringLiteral("olvy-catalog index ") + path;
+    test::createDatabase(path, rows);
+    ASSERT_EQ(checked(path).size(), 1);
+    EXPECT_TRUE(checked(path)[0].startsWith(QLatin1String("no search index"))) << qPrintable(checked(path)[0]);
+    EXPECT_TRUE(checked(path)[0].endsWith(fix));
+
+    createIndexed(path, rows);
+    execute(path, "update fragrance set eng_search = 'CUIR BLANC' where id = 1");
+    ASSERT_EQ(checked(path).size(), 1);
+    EXPECT_TRUE(checked(path)[0].startsWith(QLatin1String("the search index does not match the rows"))) << qPrintable(checked(path)[0]);
+    EXPECT_TRUE(checked(path)[0].endsWith(fix));
 }
 
 TEST(CatalogueChecker, RefusesFilesThatAreNoCatalogue)
@@ -105,4 +147,33 @@ TEST(CatalogueChecker, RefusesFilesThatAreNoCatalogue)
     const QStringList problems = checked(text);
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].startsWith(QLatin1String("not an SQLite database"))) << qPrintable(problems[0]);
+}
+
+TEST(CatalogueChecker, AnEditedCatalogueFindsItsNewWordsAndPassesOnceIndexedAgain)
+{
+    test::TemporaryHome home;
+    const QString path = home.filePath(QStringLiteral("c.sqlite"));
+    ASSERT_EQ(test::runCatalogTool({QStringLiteral("build"), QStringLiteral(OLVY_CATALOG_FIXTURES "/valid"), QStringLiteral("-o"), path})
+                  .exitCode,
+              0);
+    execute(path, "update fragrance set eng_search = 'CEDAR HOURS VETIVER DU SOIR' where id = 102");
+    const auto search = [&] {
+        QProcess process;
+        process.start(QStringLiteral(OLVY_CATALOG_TOOL), {QStringLiteral("query"), QStringLiteral("--db"), path, QStringLiteral("--lang"),
+                                                          QStringLiteral("fr"), QStringLiteral("findFragrancesForSearchTerm"),
+                                                          QStringLiteral("vétiver")});
+        process.waitForFinished(30000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    // The index still knows the old text; the search must not trust it.
+    EXPECT_TRUE(search().contains(QStringLiteral("name: Heures de cèdre\n"))) << qPrintable(search());
+
+    const test::ToolRun stale = test::runCatalogTool({QStringLiteral("check"), path});
+    EXPECT_EQ(stale.exitCode, 1);
+    EXPECT_TRUE(stale.errorLines.value(0).contains(QLatin1String("search index does not match"))) << qPrintable(stale.errorLines.join(u'\n'));
+
+    EXPECT_EQ(test::runCatalogTool({QStringLiteral("index"), path}).exitCode, 0);
+    EXPECT_EQ(test::runCatalogTool({QStringLiteral("check"), path}).errorLines, QStringList());
+    EXPECT_TRUE(search().contains(QStringLiteral("name: Heures de cèdre\n")));
+    EXPECT_EQ(test::runCatalogTool({QStringLiteral("index"), home.filePath(QStringLiteral("absent.sqlite"))}).exitCode, 1);
 }

@@ -2,6 +2,8 @@
 // unstocked fragrances to lead to alternatives, suggestions of both genders, and a picture
 // for every name the catalogue gives, either in the bundle or on the image server.
 
+#include "data/TextFolding.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -119,7 +121,6 @@ const Promise kPromises[] = {
      "(select 1 from brand group by consolidated_brand_id having count(*) > 1)"},
     {"every_fragrance_has_its_brand",
      "select f.id from fragrance f left join brand b on b.id = f.brand_id where b.id is null"},
-    {"brand_search_keys_are_lower_case", "select name from brand where eng_search <> lower(eng_search)"},
     {"one_hundred_twenty_consolidated_notes", "select count(*) from note_consolidated having count(*) < 120"},
     // Missing French and Dutch names show the fall-back rules on screen.
     {"some_names_missing_in_french_and_dutch",
@@ -142,23 +143,28 @@ TEST_P(SamplePromise, Holds)
 INSTANTIATE_TEST_SUITE_P(Sample, SamplePromise, testing::ValuesIn(kPromises),
                          [](const testing::TestParamInfo<Promise>& info) { return info.param.name; });
 
-// The term search upper-cases what the customer types and matches it with LIKE, which ignores
-// case for ASCII letters only: the search text carries the name and brand in capitals, accents
-// included, so that "écume" finds ÉCUME.
-TEST(SampleSearchText, NamesTheFragranceAndItsBrandInCapitals)
+// The search texts are composed by the catalogue tools: every name of the fragrance in the three
+// languages and its brand's name, folded (capitals, no accents), so that a French or Dutch name
+// finds its fragrance; a brand's search text is its folded name.
+TEST(SampleSearchText, HoldsEveryNameAndTheBrandFolded)
 {
     const SampleCatalogue catalogue;
     ASSERT_TRUE(catalogue.isOpen()) << qPrintable(kCataloguePath);
     const QStringList rows = catalogue.column(
-        "select f.eng_search || char(9) || f.name || char(9) || b.name from fragrance f join brand b on b.id = f.brand_id");
+        "select f.eng_search || char(9) || f.name || char(9) || ifnull(f.fr_name, '') || char(9) || ifnull(f.nl_name, '') || "
+        "char(9) || b.name from fragrance f join brand b on b.id = f.brand_id "
+        "union all select eng_search || char(9) || name from brand");
     ASSERT_FALSE(rows.isEmpty());
     QStringList unmatched;
     for (const QString& row : rows) {
-        const QStringList fields = row.split(u'\t');
-        if (!fields[0].contains(fields[1].toUpper()) || !fields[0].contains(fields[2].toUpper()))
-            unmatched.append(fields[1]);
+        QStringList fields = row.split(u'\t');
+        const QString text = fields.takeFirst();
+        for (const QString& name : fields) {
+            if (!text.contains(olvy::TextFolding::fold(name)) || olvy::TextFolding::fold(text) != text)
+                unmatched.append(fields.first());
+        }
     }
-    EXPECT_TRUE(unmatched.isEmpty()) << "not found by their own name and brand: " << qPrintable(unmatched.join(u", "));
+    EXPECT_TRUE(unmatched.isEmpty()) << "not found by their own names: " << qPrintable(unmatched.join(u", "));
 }
 
 TEST(SamplePictures, EveryNamedPictureIsInTheBundleOrOnTheServer)

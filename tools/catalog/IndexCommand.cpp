@@ -1,0 +1,42 @@
+// olvy-catalog index FILE
+
+#include "Command.h"
+#include "CommandLine.h"
+#include "SqliteDatabase.h"
+#include "data/SearchIndex.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace olvy::catalog {
+
+namespace {
+
+// Rebuilds the search index of a catalogue in place, for one edited after it was built.
+int runIndex(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    if (!parseCommandLine(parser, arguments, "index"))
+        return kExitUsage;
+    if (parser.positionalArguments().size() != 1) {
+        printUsageError("index", QStringLiteral("needs one catalogue file"));
+        return kExitUsage;
+    }
+    const QString path = parser.positionalArguments().front();
+    QString error;
+    SqliteDatabase database;
+    if (!QFileInfo(path).isFile())
+        error = QStringLiteral("no such file");
+    else if (database.open(path, SqliteDatabase::Mode::ReadWrite, &error) && database.exec("begin", &error)
+             && SearchIndex::create(database.handle(), &error) && database.exec("commit", &error))
+        return kExitOk;
+    printProblems({{path, 0, error}});
+    return kExitProblems;
+}
+
+const CommandRegistration registration({"index", "FILE", "rebuilds the search index of a catalogue edited after it was built",
+                                        &runIndex});
+
+} // namespace
+
+} // namespace olvy::catalog
