@@ -10,14 +10,10 @@ namespace {
 
 int runCheck(const QStringList& arguments)
 {
-    QCommandLineParser parser;
-    if (!parseCommandLine(parser, arguments, "check"))
+    const std::optional<QString> path = catalogueArgument(arguments, "check");
+    if (!path)
         return kExitUsage;
-    if (parser.positionalArguments().size() != 1) {
-        printUsageError("check", QStringLiteral("needs one catalogue file"));
-        return kExitUsage;
-    }
-    const Problems problems = CatalogueChecker::check(parser.positionalArguments().front());
+    const Problems problems = CatalogueChecker::check(*path);
     printProblems(problems);
     return problems.empty() ? kExitOk : kExitProblems;
 }

@@ -28,6 +28,18 @@ bool parseCommandLine(QCommandLineParser& parser, const QStringList& arguments, 
     return false;
 }
 
+std::optional<QString> catalogueArgument(const QStringList& arguments, const char* commandName)
+{
+    QCommandLineParser parser;
+    if (!parseCommandLine(parser, arguments, commandName))
+        return std::nullopt;
+    if (parser.positionalArguments().size() != 1) {
+        printUsageError(commandName, QStringLiteral("needs one catalogue file"));
+        return std::nullopt;
+    }
+    return parser.positionalArguments().front();
+}
+
 std::optional<double> timeArgument(const char* commandName, const QString& text)
 {
     const std::optional<double> time = parseTime(text);

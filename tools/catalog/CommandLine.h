@@ -13,6 +13,9 @@ namespace olvy::catalog {
 // with the command's usage to standard error and returns false.
 bool parseCommandLine(QCommandLineParser& parser, const QStringList& arguments, const char* commandName);
 
+// The one catalogue file a command takes as its only argument, or nullopt after printing the usage.
+std::optional<QString> catalogueArgument(const QStringList& arguments, const char* commandName);
+
 // Prints "olvy-catalog <command>: message" and the command's usage to standard error.
 void printUsageError(const char* commandName, const QString& message);
 

@@ -6,7 +6,6 @@
 #include "data/SearchIndex.h"
 
 #include <QFileInfo>
-#include <QTextStream>
 
 namespace olvy::catalog {
 
@@ -15,22 +14,17 @@ namespace {
 // Rebuilds the search index of a catalogue in place, for one edited after it was built.
 int runIndex(const QStringList& arguments)
 {
-    QCommandLineParser parser;
-    if (!parseCommandLine(parser, arguments, "index"))
+    const std::optional<QString> path = catalogueArgument(arguments, "index");
+    if (!path)
         return kExitUsage;
-    if (parser.positionalArguments().size() != 1) {
-        printUsageError("index", QStringLiteral("needs one catalogue file"));
-        return kExitUsage;
-    }
-    const QString path = parser.positionalArguments().front();
     QString error;
     SqliteDatabase database;
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(*path).isFile())
         error = QStringLiteral("no such file");
-    else if (database.open(path, SqliteDatabase::Mode::ReadWrite, &error) && database.exec("begin", &error)
+    else if (database.open(*path, SqliteDatabase::Mode::ReadWrite, &error) && database.exec("begin", &error)
              && SearchIndex::create(database.handle(), &error) && database.exec("commit", &error))
         return kExitOk;
-    printProblems({{path, 0, error}});
+    printProblems({{*path, 0, error}});
     return kExitProblems;
 }
 
