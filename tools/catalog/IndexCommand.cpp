@@ -2,7 +2,7 @@
 
 #include "Command.h"
 #include "CommandLine.h"
-#include "SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
 #include "data/SearchIndex.h"
 
 #include <QFileInfo>
@@ -18,7 +18,7 @@ int runIndex(const QStringList& arguments)
     if (!path)
         return kExitUsage;
     QString error;
-    SqliteDatabase database;
+    SqliteDatabase database(QStringLiteral("olvy-catalog index"), SqliteDatabase::Reporting::Silent);
     if (!QFileInfo(*path).isFile())
         error = QStringLiteral("no such file");
     else if (database.open(*path, SqliteDatabase::Mode::ReadWrite, &error) && database.exec("begin", &error)
