@@ -9,10 +9,7 @@ packages=(
   cmake g++ ninja-build pkg-config
   # libraries
   libcpp-httplib-dev libcurl4-openssl-dev libgl-dev libicu-dev libplist-dev libsqlite3-dev
-  libxkbcommon-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-virtualkeyboard-plugin
-  # the on-screen keyboard of a touch kiosk loads these QML modules
-  qml6-module-qt-labs-folderlistmodel qml6-module-qtqml-workerscript qml6-module-qtquick
-  qml6-module-qtquick-layouts qml6-module-qtquick-virtualkeyboard qml6-module-qtquick-window
+  libxkbcommon-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   # tests and benchmarks
   libbenchmark-dev libgmock-dev libgtest-dev sqlite3 xauth xvfb
   # fonts

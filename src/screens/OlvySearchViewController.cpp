@@ -42,7 +42,12 @@ OlvySearchViewController::OlvySearchViewController()
     setScreenName(QStringLiteral("Direct Search"));
 }
 
-OlvySearchViewController::~OlvySearchViewController() = default;
+OlvySearchViewController::~OlvySearchViewController()
+{
+    // The field resigns (and the keyboard announces it) when the view goes, after this part of
+    // the screen is gone: that notice must not reach it.
+    QObject::disconnect(&Keyboard::shared(), nullptr, this, nullptr);
+}
 
 QString OlvySearchViewController::placeholderKeyForSearchType(qint32 type)
 {

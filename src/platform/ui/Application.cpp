@@ -4,6 +4,7 @@
 #include "platform/foundation/SystemLog.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/Gallery.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -20,23 +21,6 @@ namespace {
 constexpr int kMaximumUrlLength = 4096;
 constexpr int kHandOverTimeoutMs = 1000;
 
-bool hasArgument(int argc, char** argv, const char* name)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], name) == 0)
-            return true;
-    }
-    return false;
-}
-
-// The on-screen keyboard is asked for before the application object exists, as Qt reads it then.
-int& prepareEnvironment(int& argc, char** argv)
-{
-    if (hasArgument(argc, argv, "--kiosk") && qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
-        qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
-    return argc;
-}
-
 } // namespace
 
 bool ApplicationDelegate::didFinishLaunchingWithOptions() { return true; }
@@ -45,7 +29,7 @@ void ApplicationDelegate::handleScannedCode(const QString&) {}
 void ApplicationDelegate::setWindow(QWidget*) {}
 
 Application::Application(int& argc, char** argv)
-    : QApplication(prepareEnvironment(argc, argv), argv)
+    : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("olvy-finder"));
     setOrganizationName(QStringLiteral("Olvy"));
@@ -208,6 +192,8 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
     m_delegate->didFinishLaunchingWithOptions();
 
     if (parser.isSet(kiosk)) {
+        // A touch kiosk has no keys of its own: its keyboard is drawn on the canvas.
+        Keyboard::shared().setOnScreen(true);
         m_window->setWindowFlag(Qt::FramelessWindowHint);
         m_window->showFullScreen();
     } else {

@@ -1,9 +1,8 @@
 #include "platform/ui/Keyboard.h"
 
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/Window.h"
-
-#include <QGuiApplication>
-#include <QInputMethod>
 
 namespace olvy {
 
@@ -13,40 +12,49 @@ Keyboard& Keyboard::shared()
     return *keyboard;
 }
 
-Keyboard::Keyboard()
+KeyboardView* Keyboard::panel() const
 {
-    if (QInputMethod* method = QGuiApplication::inputMethod()) {
-        connect(method, &QInputMethod::keyboardRectangleChanged, this, [this, method] {
-            Window* window = Window::keyWindow();
-            if (window)
-                inputPanelChanged(window, method->isVisible() ? method->keyboardRectangle() : QRectF());
-        });
-    }
+    return m_panel;
 }
 
-void Keyboard::inputPanelChanged(Window* window, const QRectF& widgetRect)
+void Keyboard::setOnScreen(bool onScreen)
 {
-    if (!window || widgetRect.isEmpty()) {
-        announce(QRectF());
+    m_onScreen = onScreen;
+    if (!onScreen)
+        hidePanel();
+}
+
+void Keyboard::focusChanged(Window* window, bool focused)
+{
+    if (focused && m_onScreen && window)
+        showPanel(window);
+    else
+        hidePanel();
+    announce(m_panel ? m_panel->frame() : QRectF());
+}
+
+void Keyboard::showPanel(Window* window)
+{
+    const QString language = UserDefaults::standardUserDefaults().preferredLanguageCode();
+    // A field taking the focus from another keeps the panel, unless the language changed since.
+    if (m_panel && m_panel->window() == window && m_panel->layout().code == KeyboardLayout::forLanguage(language).code) {
+        window->overlayView()->bringSubviewToFront(m_panel);
         return;
     }
-    // Panel pixels to canvas points, clipped to the canvas.
-    const QRectF canvas = window->canvasToWidget().inverted().mapRect(widgetRect);
-    announce(canvas.intersected(window->frame()));
+    hidePanel();
+    m_panel = new KeyboardView(KeyboardLayout::forLanguage(language));
+    window->overlayView()->addSubview(m_panel);
 }
 
-void Keyboard::focusChanged(Window* window, bool shown)
+void Keyboard::hidePanel()
 {
-    QInputMethod* method = QGuiApplication::inputMethod();
-    if (shown && method) {
-        method->show();
-        // With a panel its rectangle arrives through keyboardRectangleChanged; without one the frame is empty.
-        inputPanelChanged(window, method->isVisible() ? method->keyboardRectangle() : QRectF());
-    } else {
-        if (method)
-            method->hide();
-        announce(QRectF());
-    }
+    if (!m_panel)
+        return;
+    KeyboardView* panel = m_panel;
+    m_panel = nullptr;
+    panel->removeFromSuperview();
+    // Not at once: the panel's hide key may be what took the focus away.
+    panel->deleteLater();
 }
 
 void Keyboard::announce(const QRectF& frame)

@@ -66,12 +66,15 @@ bool TextField::becomeFirstResponder()
         return true;
     }
     m_focusPending = false;
+    m_focusWindow = host;
     host->setFirstResponder(this);
     return true;
 }
 
 void TextField::didMoveToWindow()
 {
+    if (m_focusWindow && m_focusWindow != window())
+        resignFirstResponder();
     if (m_focusPending && window())
         becomeFirstResponder();
 }
@@ -79,7 +82,9 @@ void TextField::didMoveToWindow()
 void TextField::resignFirstResponder()
 {
     m_focusPending = false;
-    if (Window* host = window(); host && host->firstResponder() == this)
+    Window* host = m_focusWindow;
+    m_focusWindow = nullptr;
+    if (host && host->firstResponder() == this)
         host->setFirstResponder(nullptr);
 }
 

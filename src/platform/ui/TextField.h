@@ -3,8 +3,11 @@
 #include "platform/ui/Control.h"
 
 #include <QFont>
+#include <QPointer>
 
 namespace olvy {
+
+class Window;
 
 // A one-line text entry. Touching it takes the input focus (the on-screen keyboard shows
 // where there is one); text typed goes in at the end. Every change of the text emits
@@ -50,6 +53,8 @@ private:
     void changeText(const QString& text);
 
     bool m_focusPending = false;
+    // The window whose focus this field has: a field that leaves it (its screen goes) resigns.
+    QPointer<Window> m_focusWindow;
     QString m_text;
     QString m_placeholder;
     QFont m_font;

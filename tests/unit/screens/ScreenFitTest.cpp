@@ -47,12 +47,6 @@ bool mustBeSeenWhole(const QJsonObject& node)
         || node.value(QStringLiteral("class")).toString().endsWith(QLatin1String("Cell"));
 }
 
-QRectF frameOf(const QJsonObject& node)
-{
-    const QJsonArray f = node.value(QStringLiteral("frame")).toArray();
-    return QRectF(f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble());
-}
-
 // Collects the shown views that lie outside what can be seen. `visible` is the canvas cut by the
 // enclosing scroll views; inside a scroll view that is at its end, what lies before the visible
 // area was scrolled past and only the far edges count.

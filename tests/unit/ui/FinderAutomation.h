@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRectF>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -20,12 +21,21 @@
 // when it is defined, else into the test's home folder.
 namespace olvy {
 
+// A node's frame in canvas points.
+inline QRectF frameOf(const QJsonObject& node)
+{
+    const QJsonArray f = node.value(QStringLiteral("frame")).toArray();
+    return QRectF(f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble());
+}
+
 // The real olvy-finder on the built bundle and its sample catalogue, in a home of its own,
 // driven over its automation socket as a customer would use it.
 class FinderAutomationTest : public ::testing::Test {
 protected:
     // Arguments before the automation socket, such as a screen to start on.
     virtual QStringList launchArguments() const { return {}; }
+    // The program's environment beyond the home, bundle and offscreen platform set here.
+    virtual void adjustEnvironment(QProcessEnvironment& environment) const { Q_UNUSED(environment); }
 
     void SetUp() override
     {
@@ -39,6 +49,7 @@ protected:
         const QString bundle = home.filePath(QStringLiteral("bundle"));
         test::linkBundleWithAddresses(qEnvironmentVariable("OLVY_BUNDLE_DIR"), bundle, QString::fromLatin1(test::kUnreachableBaseUrl));
         environment.insert(QStringLiteral("OLVY_BUNDLE_DIR"), bundle);
+        adjustEnvironment(environment);
         socketPath = home.filePath(QStringLiteral("automation.sock"));
         app.setProcessEnvironment(environment);
         app.start(QStringLiteral(OLVY_FINDER_BINARY), launchArguments() << QStringLiteral("--automation") << socketPath);

@@ -3,7 +3,9 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Popover.h"
@@ -184,19 +186,146 @@ TEST_F(InputTest, TextFieldTypingAndKeyboardFrames)
     EXPECT_EQ(field->text(), QStringLiteral("ro"));
     EXPECT_EQ(edits.count(), 4);
 
-    // An input panel over the lower third of a window twice the canvas size, letterboxed
-    // 100 pixels left and right, arrives in canvas points.
-    window->resize(2248, 1536);
-    Keyboard::shared().inputPanelChanged(window.get(), QRectF(0, 1024, 2248, 512));
-    EXPECT_EQ(changes.last().beginFrame, QRectF());
-    EXPECT_EQ(changes.last().endFrame, QRectF(0, 512, 1024, 256));
-    Keyboard::shared().inputPanelChanged(window.get(), QRectF());
-    EXPECT_EQ(changes.last().beginFrame, QRectF(0, 512, 1024, 256));
-    EXPECT_TRUE(changes.last().endFrame.isEmpty());
-
     field->resignFirstResponder();
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_TRUE(changes.last().endFrame.isEmpty());
+}
+
+// The shown keys of the on-screen panel, by their title, in canvas points.
+QList<Button*> panelKeys(const QString& name)
+{
+    QList<Button*> keys;
+    if (KeyboardView* panel = Keyboard::shared().panel()) {
+        for (View* view : panel->subviews()) {
+            if (auto* key = qobject_cast<Button*>(view); key && !key->isHidden() && key->objectName() == name)
+                keys.append(key);
+        }
+    }
+    return keys;
+}
+
+class OnScreenKeyboardTest : public InputTest {
+protected:
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        Keyboard::shared().setOnScreen(true);
+        field = new TextField(QRectF(100, 100, 400, 40));
+        window->rootView()->addSubview(field);
+        QObject::connect(&Keyboard::shared(), &Keyboard::frameDidChange, field, [this](const KeyboardFrameChange& change) { changes.append(change); });
+    }
+    void TearDown() override
+    {
+        window.reset(); // before `changes`, which the field's last notice reaches
+        Keyboard::shared().setOnScreen(false);
+        UserDefaults::standardUserDefaults().setStringArray(QStringList{QStringLiteral("en")}, QStringLiteral("AppleLanguages"));
+    }
+    void tapKey(const View* key)
+    {
+        tap(key->convertPointToView(key->bounds().center(), nullptr));
+        test::settle();
+    }
+    TextField* field = nullptr;
+    QList<KeyboardFrameChange> changes;
+};
+
+TEST_F(OnScreenKeyboardTest, ComesWithTheFocusAndGoesWithTheFieldOrItsHideKey)
+{
+    EXPECT_EQ(Keyboard::shared().panel(), nullptr);
+    tap(QPointF(200, 120));
+    test::settle();
+    ASSERT_NE(Keyboard::shared().panel(), nullptr);
+    const QRectF panelFrame(0, 768 - KeyboardView::kHeight, 1024, KeyboardView::kHeight);
+    EXPECT_EQ(changes.last().endFrame, panelFrame);
+    EXPECT_TRUE(window->frame().contains(Keyboard::shared().panel()->frame())) << "the panel lies inside the canvas";
+
+    // The hide key takes the focus away and the panel with it.
+    tapKey(panelKeys(QStringLiteral("hideKey")).value(0));
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(Keyboard::shared().panel(), nullptr);
+    EXPECT_EQ(changes.last().beginFrame, panelFrame);
+    EXPECT_TRUE(changes.last().endFrame.isEmpty());
+
+    // A field that leaves the window (its screen goes) resigns, and the panel goes.
+    field->becomeFirstResponder();
+    ASSERT_NE(Keyboard::shared().panel(), nullptr);
+    field->removeFromSuperview();
+    test::settle();
+    EXPECT_EQ(window->firstResponder(), nullptr);
+    EXPECT_EQ(Keyboard::shared().panel(), nullptr);
+    EXPECT_TRUE(changes.last().endFrame.isEmpty());
+    delete field;
+}
+
+TEST_F(OnScreenKeyboardTest, EveryKeyOfEveryLanguageTypesItsOwnLetter)
+{
+    const struct {
+        const char* language;
+        const char* spaceTitle;
+        const char* firstRow;
+    } layouts[] = {
+        {"en", "English", "qwertyuiop"},
+        {"fr", "Français", "azertyuiop"},
+        {"de", "Deutsch", "qwertzuiopü"},
+        {"nl", "Nederlands", "qwertyuiop"},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.language);
+        UserDefaults::standardUserDefaults().setStringArray(QStringList{QString::fromLatin1(layout.language)}, QStringLiteral("AppleLanguages"));
+        field->resignFirstResponder();
+        field->setText({});
+        field->becomeFirstResponder();
+        window->layoutIfNeeded();
+        ASSERT_EQ(panelKeys(QStringLiteral("spaceKey")).size(), 1);
+        EXPECT_EQ(panelKeys(QStringLiteral("spaceKey")).first()->title(), QString::fromUtf8(layout.spaceTitle));
+
+        const QList<Button*> letters = panelKeys(QStringLiteral("letterKey"));
+        ASSERT_TRUE(letters.first()->title() + letters.at(1)->title() == QString::fromUtf8(layout.firstRow).left(2));
+        QString typed;
+        for (int index = 0; index < letters.size(); ++index) {
+            // Titles are read again: the panel is rebuilt after keys.
+            const QString title = panelKeys(QStringLiteral("letterKey")).at(index)->title();
+            tapKey(panelKeys(QStringLiteral("letterKey")).at(index));
+            typed += title;
+            ASSERT_EQ(field->text(), typed);
+        }
+        EXPECT_TRUE(typed.startsWith(QString::fromUtf8(layout.firstRow)));
+
+        // No two keys overlap, every key is at least 44 points square and inside the panel.
+        QList<Button*> all;
+        for (View* view : Keyboard::shared().panel()->subviews())
+            all.append(static_cast<Button*>(view));
+        for (const Button* key : all) {
+            EXPECT_GE(key->frame().width(), 44);
+            EXPECT_GE(key->frame().height(), 44);
+            EXPECT_TRUE(Keyboard::shared().panel()->bounds().contains(key->frame())) << key->title().toStdString();
+            for (const Button* other : all) {
+                if (other != key && !key->isHidden() && !other->isHidden()) {
+                    EXPECT_FALSE(key->frame().intersects(other->frame())) << key->title().toStdString() << " / " << other->title().toStdString();
+                }
+            }
+        }
+    }
+}
+
+TEST_F(OnScreenKeyboardTest, ShiftSymbolsSpaceAndBackspace)
+{
+    field->becomeFirstResponder();
+    window->layoutIfNeeded();
+    tapKey(panelKeys(QStringLiteral("shiftKey")).value(0));
+    EXPECT_EQ(panelKeys(QStringLiteral("letterKey")).first()->title(), QStringLiteral("Q"));
+    tapKey(panelKeys(QStringLiteral("letterKey")).first());
+    EXPECT_EQ(panelKeys(QStringLiteral("letterKey")).first()->title(), QStringLiteral("q")) << "shift holds for one letter";
+    tapKey(panelKeys(QStringLiteral("letterKey")).first());
+    tapKey(panelKeys(QStringLiteral("spaceKey")).value(0));
+    tapKey(panelKeys(QStringLiteral("symbolsKey")).value(0));
+    EXPECT_TRUE(panelKeys(QStringLiteral("shiftKey")).isEmpty()) << "no shift among the figures";
+    tapKey(panelKeys(QStringLiteral("letterKey")).value(4)); // "5"
+    EXPECT_EQ(field->text(), QStringLiteral("Qq 5"));
+    tapKey(panelKeys(QStringLiteral("backspaceKey")).value(0));
+    EXPECT_EQ(field->text(), QStringLiteral("Qq "));
+    tapKey(panelKeys(QStringLiteral("symbolsKey")).value(0));
+    EXPECT_EQ(panelKeys(QStringLiteral("letterKey")).first()->title(), QStringLiteral("q")) << "back to the letters";
 }
 
 // Keys as a keyboard delivers them, each with its own timestamp in milliseconds.
