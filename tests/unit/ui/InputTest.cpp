@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "UiTestSupport.h"
 
 #include "platform/ui/AlertView.h"
@@ -218,13 +219,14 @@ protected:
     {
         window.reset(); // before `changes`, which the field's last notice reaches
         Keyboard::shared().setOnScreen(false);
-        UserDefaults::standardUserDefaults().setStringArray(QStringList{QStringLiteral("en")}, QStringLiteral("AppleLanguages"));
     }
     void tapKey(const View* key)
     {
         tap(key->convertPointToView(key->bounds().center(), nullptr));
         test::settle();
     }
+    // The interface language is a user default: each test has preferences of its own.
+    test::TemporaryHome home;
     TextField* field = nullptr;
     QList<KeyboardFrameChange> changes;
 };
