@@ -142,8 +142,6 @@ SmtpSender::SmtpSender(QObject* parent)
 SmtpSender::~SmtpSender()
 {
     m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
 }
 
 bool SmtpSender::send(const MailRelay& relay, const MailMessage& message)
@@ -151,14 +149,9 @@ bool SmtpSender::send(const MailRelay& relay, const MailMessage& message)
     if (isSending() || !isValidMailAddress(message.recipient) || !isValidMailAddress(message.sender))
         return false;
     m_stop = false;
-    m_thread = std::thread([this, relay, message] {
-        const MailSendResult result = transfer(relay, message, m_stop);
-        QMetaObject::invokeMethod(this, [this, result] {
-            m_thread.join();
-            emit finished(result);
-        }, Qt::QueuedConnection);
-    });
-    return true;
+    return m_worker.start<MailSendResult>(
+        this, [this, relay, message] { return transfer(relay, message, m_stop); },
+        [this](MailSendResult result) { emit finished(result); });
 }
 
 } // namespace olvy

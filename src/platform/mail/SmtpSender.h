@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/foundation/WorkerThread.h"
 #include "platform/mail/MailMessage.h"
 #include "platform/mail/MailRelay.h"
 
 #include <QObject>
 
 #include <atomic>
-#include <thread>
 
 namespace olvy {
 
@@ -34,14 +34,15 @@ public:
     // False, without any connection, when a send is already under way or the message's
     // addresses are no valid addresses.
     bool send(const MailRelay& relay, const MailMessage& message);
-    bool isSending() const { return m_thread.joinable(); }
+    bool isSending() const { return m_worker.isBusy(); }
 
 signals:
     void finished(olvy::MailSendResult result);
 
 private:
-    std::thread m_thread;
     std::atomic<bool> m_stop = false;
+    // Last: destroyed first, so the work it waits for still finds the stop flag.
+    WorkerThread m_worker;
 };
 
 } // namespace olvy

@@ -1,6 +1,7 @@
 #include "platform/ui/Automation.h"
 
 #include "platform/foundation/SystemLog.h"
+#include "platform/foundation/WorkerThread.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -196,7 +197,7 @@ QJsonObject AutomationServer::describe(const View* view)
 
 bool AutomationServer::isIdle()
 {
-    if (Animator::shared().isBusy() || Timer::activeCount() > 0)
+    if (Animator::shared().isBusy() || Timer::activeCount() > 0 || WorkerThread::busyCount() > 0)
         return false;
     Window* window = Window::keyWindow();
     return !window || (!window->isTouching() && !anythingMoves(window->rootView()));

@@ -27,7 +27,7 @@ class View;
 //   screenshot FILE           the canvas as a 1024 x 768 PNG
 //   background | foreground   the window leaves or regains the foreground
 //   open-url URL              another program opens an olvy: address
-//   idle                      answers once animations, scrolling, timers and touches are done
+//   idle                      answers once animations, scrolling, timers, touches and worker threads are done
 //   quit
 class AutomationServer : public QObject {
     Q_OBJECT

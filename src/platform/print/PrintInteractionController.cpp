@@ -1,0 +1,177 @@
+#include "platform/print/PrintInteractionController.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+
+#include <QFileInfo>
+
+namespace olvy {
+
+namespace {
+
+QString text(const QString& key)
+{
+    return Bundle::mainBundle().runTimeLocalizedStringForKey(key, QString(), QString()).value_or(key);
+}
+
+constexpr qreal kInset = 16;
+constexpr qreal kButtonHeight = 44;
+const QColor kAccent(0x8a, 0x70, 0x4c);
+
+} // namespace
+
+// The panel's screen: title, printer, a line of status, and the two buttons.
+class PrintPanel : public ViewController {
+public:
+    explicit PrintPanel(PrintInteractionController* controller, const QString& destination)
+        : m_controller(controller), m_destination(destination)
+    {
+    }
+
+    void loadView() override
+    {
+        auto* root = new View(QRectF(0, 0, PrintInteractionController::kPanelWidth, PrintInteractionController::kPanelHeight));
+        root->setBackgroundColor(Qt::white);
+        const qreal width = root->bounds().width() - 2 * kInset;
+        auto* title = new Label(text(QStringLiteral("print.title")));
+        title->setObjectName(QStringLiteral("printTitle"));
+        title->setFont(Font::avenirHeavy(17));
+        title->setTextAlignment(Qt::AlignHCenter);
+        title->setFrame(QRectF(kInset, 14, width, 24));
+        root->addSubview(title);
+        auto* printer = new Label(m_destination.isEmpty() ? text(QStringLiteral("print.no_printer"))
+                                                          : text(QStringLiteral("print.printer")).replace(QLatin1String("%@"), m_destination));
+        printer->setObjectName(QStringLiteral("printerName"));
+        printer->setFont(Font::helveticaNeue(14));
+        printer->setTextAlignment(Qt::AlignHCenter);
+        printer->setFrame(QRectF(kInset, 44, width, 20));
+        root->addSubview(printer);
+        m_status = new Label;
+        m_status->setObjectName(QStringLiteral("printStatus"));
+        m_status->setFont(Font::helveticaNeue(14));
+        m_status->setTextColor(QColor(0xa0, 0x2c, 0x2c));
+        m_status->setTextAlignment(Qt::AlignHCenter);
+        m_status->setNumberOfLines(2);
+        m_status->setFrame(QRectF(kInset, 68, width, 40));
+        root->addSubview(m_status);
+        const qreal buttonWidth = (width - kInset) / 2;
+        const qreal buttonTop = root->bounds().height() - kInset - kButtonHeight;
+        m_cancel = makeButton(QStringLiteral("printCancel"), text(QStringLiteral("all.cancel")), QRectF(kInset, buttonTop, buttonWidth, kButtonHeight));
+        m_print = makeButton(QStringLiteral("printButton"), text(QStringLiteral("print.print")),
+            QRectF(2 * kInset + buttonWidth, buttonTop, buttonWidth, kButtonHeight));
+        m_print->setEnabled(!m_destination.isEmpty());
+        root->addSubview(m_cancel);
+        root->addSubview(m_print);
+        QPointer<PrintInteractionController> controller(m_controller);
+        m_cancel->addTarget(Control::Event::TouchUpInside, [controller](Control*) {
+            if (controller)
+                controller->cancel();
+        });
+        m_print->addTarget(Control::Event::TouchUpInside, [controller](Control*) {
+            if (controller)
+                controller->print();
+        });
+        setView(root);
+    }
+
+    void showPrinting()
+    {
+        view();
+        m_status->setTextColor(Qt::darkGray);
+        m_status->setText(text(QStringLiteral("print.printing")));
+        m_print->setEnabled(false);
+    }
+    void showFailure(PrintOutcome outcome)
+    {
+        view();
+        m_status->setTextColor(QColor(0xa0, 0x2c, 0x2c));
+        m_status->setText(text(outcome == PrintOutcome::NoPrinter ? QStringLiteral("print.no_printer") : QStringLiteral("print.failed")));
+        m_print->setEnabled(true);
+    }
+
+private:
+    static Button* makeButton(const QString& name, const QString& title, const QRectF& frame)
+    {
+        auto* button = new Button(title);
+        button->setObjectName(name);
+        button->setFont(Font::avenirHeavy(16));
+        button->setTitleColor(kAccent);
+        button->setBorderWidth(1);
+        button->setBorderColor(QColor(0, 0, 0, 40));
+        button->setCornerRadius(6);
+        button->setFrame(frame);
+        return button;
+    }
+
+    PrintInteractionController* m_controller;
+    QString m_destination;
+    Label* m_status = nullptr;
+    Button* m_cancel = nullptr;
+    Button* m_print = nullptr;
+};
+
+PrintInteractionController::PrintInteractionController(QObject* parent)
+    : QObject(parent)
+{
+}
+
+PrintInteractionController::~PrintInteractionController()
+{
+    delete m_popover;
+}
+
+bool PrintInteractionController::presentFromBarButtonItem(BarButtonItem* item, bool animated, Completion completion)
+{
+    if (isPresented())
+        return false;
+    m_completion = std::move(completion);
+    auto* panel = new PrintPanel(this, ImagePrinter::destinationName(m_printerName));
+    m_panel = panel;
+    delete m_popover;
+    m_popover = new PopoverController(panel);
+    m_popover->setDelegate(this);
+    m_popover->setPopoverContentSize(QSizeF(kPanelWidth, kPanelHeight), false);
+    m_popover->presentPopoverFromBarButtonItem(item, animated);
+    return true;
+}
+
+void PrintInteractionController::dismissAnimated(bool animated)
+{
+    finish(false, animated);
+}
+
+void PrintInteractionController::print()
+{
+    if (!isPresented() || m_worker.isBusy())
+        return;
+    m_panel->showPrinting();
+    const QImage image = m_printingItem;
+    const PrintInfo info = m_printInfo;
+    const QString printerName = m_printerName;
+    m_worker.start<PrintOutcome>(
+        this, [image, info, printerName] { return ImagePrinter::printImage(image, info, printerName); },
+        [this](PrintOutcome outcome) {
+            if (outcome == PrintOutcome::Printed)
+                finish(true, true);
+            else if (m_popover)
+                m_panel->showFailure(outcome);
+        });
+}
+
+void PrintInteractionController::popoverControllerDidDismissPopover(PopoverController*)
+{
+    finish(false, false);
+}
+
+void PrintInteractionController::finish(bool completed, bool animated)
+{
+    if (m_popover && m_popover->isPopoverVisible())
+        m_popover->dismissPopoverAnimated(animated);
+    if (Completion completion = std::exchange(m_completion, {}))
+        completion(this, completed);
+}
+
+} // namespace olvy
