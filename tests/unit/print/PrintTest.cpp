@@ -157,7 +157,7 @@ public:
         window.dispatchTouch(Touch::Phase::Ended, at);
         test::settle();
     }
-    View* panelView(const QString& name) { return window.overlayView()->findChild<View*>(name); }
+    View* panelView(const QString& name) { return test::viewNamed(window.overlayView(), name); }
 
     test::TemporaryHome home;
     Window window;

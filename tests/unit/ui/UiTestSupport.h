@@ -2,6 +2,7 @@
 
 #include "platform/ui/Animator.h"
 #include "platform/ui/Automation.h"
+#include "platform/ui/View.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,6 +17,18 @@ inline QApplication& application()
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
     return *app;
+}
+
+// The first view called `name` in the view tree under `root` (depth first), or null.
+inline View* viewNamed(View* root, const QString& name)
+{
+    if (!root || root->objectName() == name)
+        return root;
+    for (View* subview : root->subviews()) {
+        if (View* found = viewNamed(subview, name))
+            return found;
+    }
+    return nullptr;
 }
 
 // Runs the main loop until animations, scrolling, timers and touches are done (or 5 s passed).
