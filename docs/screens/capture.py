@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Screenshots of the screens, in English and French, through olvy-finder's automation socket.
 
-usage: capture.py BUILD_DIR OUTPUT_DIR [LANGUAGE...]   (default: en fr, the committed ones)
+usage: capture.py BUILD_DIR OUTPUT_DIR [LANGUAGE...]   (default: en fr, the committed ones;
+the not-stocked screen is committed in Dutch too: run with nl and keep not-stocked-nl.png)
 Each language runs in a fresh home folder (fresh user defaults and working catalogue).
 """
 import json
@@ -122,6 +123,13 @@ def capture(build, out, language):
                     app.tap_view(lambda v: v.get("image") == "button_home")
                 else:
                     app.tap_view(lambda v: v.get("image") == "button_home")
+            # An unstocked fragrance of the sample leads to four alternatives.
+            app.tap_view(lambda v: v.get("image") == "home_match")
+            app.send("type grapefruit riv")
+            app.settle()
+            app.tap_view(lambda v: v.get("class", "").endswith("Label") and v.get("text") == "Grapefruit Riviera")
+            shot("not-stocked")
+            app.tap_view(lambda v: v.get("image") == "button_home")
             app.tap_view(lambda v: v.get("image") == "home_style")
             shot("style")
             app.tap_view(lambda v: v.get("class", "").endswith("OlvyStyleCell"))

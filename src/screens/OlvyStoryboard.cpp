@@ -7,6 +7,7 @@
 #include "screens/OlvyFragrancesResultsViewController.h"
 #include "screens/OlvyHomeViewController.h"
 #include "screens/OlvyIntroViewController.h"
+#include "screens/OlvyNotStockedViewController.h"
 #include "screens/OlvyPyramidViewController.h"
 #include "screens/OlvySearchViewController.h"
 #include "screens/OlvyStyleFragrancesViewController.h"
@@ -29,11 +30,12 @@ void registerStoryboard()
     storyboard.addScene(scenes::kStyleFragrances, [] { return new OlvyStyleFragrancesViewController; });
     storyboard.addScene(scenes::kFragranceDetails, [] { return new OlvyFragranceDetailsViewController; });
     storyboard.addScene(scenes::kPyramid, [] { return new OlvyPyramidViewController; });
+    storyboard.addScene(scenes::kNotStocked, [] { return new OlvyNotStockedViewController; });
     storyboard.addNavigationScene(scenes::kNavigation, scenes::kIntro);
     storyboard.setInitialScene(scenes::kNavigation);
 
-    // The not-stocked and wheel scenes are added by their own code; until then these segues
-    // log one line and do nothing.
+    // The wheel scene is added by its own code; until then its segues log one line and do
+    // nothing.
     storyboard.addSegue(scenes::kHome, segues::kShowSearch, scenes::kSearch);
     for (const QString& source : {scenes::kSearch, scenes::kResults, scenes::kStyleFragrances})
         storyboard.addSegue(source, segues::kFragranceDetails, scenes::kFragranceDetails);
@@ -43,6 +45,7 @@ void registerStoryboard()
     storyboard.addSegue(scenes::kStyle, segues::kShowStyleFragrances, scenes::kStyleFragrances);
     storyboard.addSegue(scenes::kFragranceDetails, segues::kShowFragrances, scenes::kResults);
     storyboard.addSegue(scenes::kFragranceDetails, segues::kViewPyramid, scenes::kPyramid);
+    storyboard.addSegue(scenes::kNotStocked, segues::kShowStyle, scenes::kResults);
 }
 
 } // namespace olvy

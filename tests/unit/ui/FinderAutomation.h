@@ -101,6 +101,18 @@ protected:
     {
         return [key, value](const QJsonObject& node) { return node.value(QLatin1String(key)).toVariant().toString() == value; };
     }
+    // The names the fragrance cards on screen show (each card's first text), in tree order.
+    QStringList cardNames()
+    {
+        QStringList names;
+        for (const QJsonObject& card : nodes(has("class", QStringLiteral("OlvyNewFragranceCollectionViewCell")))) {
+            QList<QJsonObject> labels;
+            collect(card, [](const QJsonObject& node) { return !node.value(QStringLiteral("text")).toString().isEmpty(); }, labels);
+            if (!labels.isEmpty())
+                names.append(labels.first().value(QStringLiteral("text")).toString());
+        }
+        return names;
+    }
     // Taps the middle of the first node that matches and waits until the screen is still.
     bool tap(const std::function<bool(const QJsonObject&)>& match)
     {

@@ -21,17 +21,6 @@ protected:
         screenshot(name);
         return QDir(QStringLiteral(OLVY_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png"));
     }
-    QStringList cardNames()
-    {
-        QStringList names;
-        for (const QJsonObject& card : nodes(has("class", QStringLiteral("OlvyNewFragranceCollectionViewCell")))) {
-            QList<QJsonObject> labels;
-            collect(card, [](const QJsonObject& node) { return !node.value(QStringLiteral("text")).toString().isEmpty(); }, labels);
-            if (!labels.isEmpty())
-                names.append(labels.first().value(QStringLiteral("text")).toString());
-        }
-        return names;
-    }
 };
 
 TEST_F(WheelAutomationTest, ACustomerTurnsTheWheelFromSoftOrientalToWater)
