@@ -37,6 +37,15 @@ TEST_F(FinderAutomationTest, AnUnstockedFragranceFromSearchOffersFourCardsAndDra
     }
     EXPECT_GT(draws.size(), 1) << "nine draws showed one order only";
 
+    // A card opens that fragrance's details; coming back shows the same cards.
+    const QStringList shown = cardNames();
+    ASSERT_TRUE(tap(has("class", QStringLiteral("OlvyNewFragranceCollectionViewCell"))));
+    EXPECT_EQ(send(QStringLiteral("tree")).value(QStringLiteral("scene")).toString(), QStringLiteral("fragrance_detail_view"));
+    EXPECT_FALSE(nodes(has("text", shown.first())).isEmpty());
+    ASSERT_TRUE(tap(has("text", QStringLiteral("Back"))));
+    EXPECT_EQ(send(QStringLiteral("tree")).value(QStringLiteral("scene")).toString(), QStringLiteral("not_stocked"));
+    EXPECT_EQ(cardNames(), shown);
+
     // The family button lists the family's fragrances under its banner.
     ASSERT_TRUE(tap(has("text", QStringLiteral("EXPLORE THE CITRUS FAMILY"))));
     EXPECT_FALSE(nodes(has("class", QStringLiteral("OlvyStyleTitleCollectionViewCell"))).isEmpty());

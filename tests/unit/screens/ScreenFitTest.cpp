@@ -36,6 +36,9 @@ const QList<Route>& routes()
         {"pyramid",
             {{K::TapImage, QStringLiteral("home_match")}, {K::Type, QStringLiteral("Blue Hour")},
                 {K::TapText, QStringLiteral("Blue Hour Regatta")}, {K::TapName, QStringLiteral("fragranceNameLabel")}}},
+        {"not_stocked",
+            {{K::TapImage, QStringLiteral("home_match")}, {K::Type, QStringLiteral("grapefruit riv")},
+                {K::TapText, QStringLiteral("Grapefruit Riviera")}}},
     };
     return all;
 }
