@@ -1,7 +1,8 @@
 // Keystroke-speed benchmarks of the data layer on a large catalogue. Each operation runs beside
 // its floor: the same SQL stepped through the sqlite3 C API on the same connection, every column
 // read, no record built. Term searches also run their plain statement's floor, which is what
-// they would cost without the search index.
+// they would cost without the search index, and the plain statement without folding
+// (floor_unfolded: a LIKE on the stored text, which ignores case for ASCII only).
 //
 // Usage: data_bench CATALOGUE [benchmark options]; bench/run.sh makes the catalogue and prints
 // the table.
@@ -59,12 +60,12 @@ int floorRun(sqlite3_stmt* statement, const std::vector<QByteArray>& texts, std:
 }
 
 // `oneCall`: the statement is prepared and finalised around every run, as the manager's is.
-void registerFloor(const std::string& name, const char* sql, std::vector<QByteArray> texts, std::optional<int> integer = {},
+void registerFloor(const std::string& name, QByteArray sql, std::vector<QByteArray> texts, std::optional<int> integer = {},
                    bool oneCall = false)
 {
     withP95(benchmark::RegisterBenchmark(name.c_str(), [sql, texts, integer, oneCall](benchmark::State& state) {
         sqlite3_stmt* statement = nullptr;
-        const auto prepare = [&] { return sqlite3_prepare_v2(connection(), sql, -1, &statement, nullptr) == SQLITE_OK; };
+        const auto prepare = [&] { return sqlite3_prepare_v2(connection(), sql.constData(), -1, &statement, nullptr) == SQLITE_OK; };
         if (!prepare()) {
             state.SkipWithError(sqlite3_errmsg(connection()));
             return;
@@ -143,17 +144,26 @@ QString selectiveTerm(const char* table, const char* column, int length, bool up
     return found;
 }
 
+// The three floors of a term search: `plainSql` (%1 the searched expression) with and without
+// folding, and `indexedSql` (the same narrowed by the index query in ?002).
+void registerSearchFloors(const std::string& name, const QString& term, const QString& plainSql, const QString& indexedSql,
+                          const char* indexColumn = nullptr)
+{
+    const QByteArray pattern = searchPattern(term).toUtf8();
+    const auto sql = [](const QString& text, const char* expression) { return text.arg(QLatin1String(expression)).toUtf8(); };
+    registerFloor(name + "/floor_plain", sql(plainSql, "fold"), {pattern});
+    registerFloor(name + "/floor_unfolded", sql(plainSql, ""), {pattern});
+    if (const auto match = SearchIndex::matchExpression(QString::fromUtf8(pattern), indexColumn))
+        registerFloor(name + "/floor_indexed", sql(indexedSql, "fold"), {pattern, match->toUtf8()});
+}
+
 void registerTermSearch(const std::string& name, const QString& term)
 {
-    const QByteArray pattern = containing(term.toUpper()).toUtf8();
     registerManager<FragranceManager>(name + "/manager",
                                       [term](FragranceManager& m) { return m.findFragrancesForSearchTerm(term, QStringLiteral("en")); });
-    registerFloor(name + "/floor_plain", "select * from fragrance where eng_search like ?001 order by name", {pattern});
-    if (const auto match = SearchIndex::matchExpression(QString::fromUtf8(pattern)))
-        registerFloor(name + "/floor_indexed",
-                      "select * from fragrance where rowid in (select rowid from fragrance_search where fragrance_search match ?002) "
-                      "and eng_search like ?001 order by name",
-                      {pattern, match->toUtf8()});
+    registerSearchFloors(name, term, QStringLiteral("select * from fragrance where %1(eng_search) like ?001 order by name"),
+                         QStringLiteral("select * from fragrance where rowid in (select rowid from fragrance_search where "
+                                        "fragrance_search match ?002) and %1(eng_search) like ?001 order by name"));
 }
 
 } // namespace
@@ -180,31 +190,37 @@ int main(int argc, char** argv)
     registerTermSearch("term_search_6", sixLetters);
 
     const QString scent = selectiveTerm("note_consolidated", "name", 3, true);
-    const QByteArray scentPattern = containing(scent.toUpper()).toUtf8();
     registerManager<NoteConsolidatedManager>("scent_search/manager", [scent](NoteConsolidatedManager& m) {
         return m.findNotesConsolidatedForSearchTerm(scent, QStringLiteral("en"));
     });
-    registerFloor("scent_search/floor_plain",
-                  "select id, name, fr_name, nl_name from note_consolidated where upper(name) like ?001 order by name", {scentPattern});
-    if (const auto match = SearchIndex::matchExpression(QString::fromUtf8(scentPattern), "name"))
-        registerFloor("scent_search/floor_indexed",
-                      "select id, name, fr_name, nl_name from note_consolidated where rowid in (select rowid from "
-                      "note_consolidated_search where note_consolidated_search match ?002) and upper(name) like ?001 order by name",
-                      {scentPattern, match->toUtf8()});
+    registerSearchFloors("scent_search", scent,
+                         QStringLiteral("select id, name, fr_name, nl_name from note_consolidated where %1(name) like ?001 order by name"),
+                         QStringLiteral("select id, name, fr_name, nl_name from note_consolidated where rowid in (select rowid from "
+                                        "note_consolidated_search where note_consolidated_search match ?002) and %1(name) like ?001 "
+                                        "order by name"),
+                         "name");
 
     const QString brand = selectiveTerm("brand", "eng_search", 3, false);
-    const QByteArray brandPattern = containing(brand.toLower()).toUtf8();
     registerManager<BrandManager>("brand_search/manager",
                                   [brand](BrandManager& m) { return m.findBrandsForSearchTerm(brand, QStringLiteral("en")); });
 #define BRAND_COLUMNS                                                                                                       \
     "select id, name, niche, selective, mass, masstige, direct_retail, artist, automobile, celebrity, fashion_designer, " \
     "fashion_retailer, luxury, sporty, owner_id, last_modified, eng_search, consolidated_brand_id from brand "
-    registerFloor("brand_search/floor_plain", BRAND_COLUMNS "where eng_search like ?001 order by name", {brandPattern}, {}, true);
-    if (const auto match = SearchIndex::matchExpression(QString::fromUtf8(brandPattern)))
-        registerFloor("brand_search/floor_indexed",
-                      BRAND_COLUMNS "where rowid in (select rowid from brand_search where brand_search match ?002) and eng_search "
-                                    "like ?001 order by name",
-                      {brandPattern, match->toUtf8()}, {}, true);
+    registerSearchFloors("brand_search", brand, QStringLiteral(BRAND_COLUMNS "where %1(eng_search) like ?001 order by name"),
+                         QStringLiteral(BRAND_COLUMNS "where rowid in (select rowid from brand_search where brand_search match ?002) "
+                                                      "and %1(eng_search) like ?001 order by name"));
+
+    // The check of the search index on every open: one pass over the indexed columns.
+    withP95(benchmark::RegisterBenchmark("index_check/manager", [](benchmark::State& state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(SearchIndex::status(connection()));
+        state.counters["rows"] = count("select (select count(*) from fragrance) + (select count(*) from brand) + "
+                                       "(select count(*) from note_consolidated) where ?1 is not null", "x");
+    }));
+    registerFloor("index_check/floor",
+                  "select rowid, eng_search, null, null from fragrance union all select rowid, eng_search, null, null from brand "
+                  "union all select rowid, name, fr_name, nl_name from note_consolidated",
+                  {});
 
     Family family;
     family.familyId = 3;
