@@ -24,18 +24,41 @@ public:
     const QString en = QStringLiteral("en");
 };
 
-TEST_F(BrandManagerTest, BrandRowsMapEveryColumn)
+TEST_F(BrandManagerTest, BrandRowsMapEachFieldFromItsOwnColumn)
 {
-    const auto brand = brands.findBrand(1, QStringLiteral("fr"));
-    ASSERT_TRUE(brand);
-    EXPECT_EQ(brand->keyPaths().size(), 18);
-    EXPECT_EQ(brand->brandName, QStringLiteral("Maison Rose"));
-    EXPECT_TRUE(brand->niche);
-    EXPECT_TRUE(brand->luxury);
-    EXPECT_FALSE(brand->celebrity);
-    EXPECT_EQ(brand->ownerId, 4);
-    EXPECT_EQ(brand->engSearch, QStringLiteral("maison rose"));
-    EXPECT_EQ(brand->consolidatedBrandId, 100);
+    // Four brands in which every column holds its own value, and the twelve flags, in column
+    // order, are the bits of 1 to 12 (row r holds bit r): two flags read from each other's
+    // columns differ in at least one row.
+    useCatalogue(QStringLiteral(R"(
+insert into brand values
+  (31, 'Atelier Un',     1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 41, 86400,  'atelier un',     51),
+  (32, 'Atelier Deux',   0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 42, 172800, 'atelier deux',   52),
+  (33, 'Atelier Trois',  0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 43, 259200, 'atelier trois',  53),
+  (34, 'Atelier Quatre', 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 44, 345600, 'atelier quatre', 54);
+)"));
+    bool Brand::*const flags[] = {&Brand::niche, &Brand::selective, &Brand::mass, &Brand::masstige, &Brand::directRetail,
+                                  &Brand::artist, &Brand::automobile, &Brand::celebrity, &Brand::fashionDesigner,
+                                  &Brand::fashionRetailer, &Brand::luxury, &Brand::sporty};
+    const QStringList names = {"Atelier Un", "Atelier Deux", "Atelier Trois", "Atelier Quatre"};
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const auto brand = brands.findBrand(31 + row, QStringLiteral("fr"));
+        ASSERT_TRUE(brand);
+        EXPECT_EQ(brand->keyPaths().size(), 18);
+        EXPECT_EQ(brand->brandId, 31 + row);
+        EXPECT_EQ(brand->brandName, names[row]);
+        for (int flag = 0; flag < 12; ++flag)
+            EXPECT_EQ((*brand).*flags[flag], bool((flag + 1) >> row & 1)) << "flag column " << flag + 2;
+        EXPECT_EQ(brand->ownerId, 41 + row);
+        EXPECT_EQ(brand->lastModifiedOn->toSecsSinceEpoch(), 86400 * (row + 1));
+        EXPECT_EQ(brand->engSearch, names[row].toLower());
+        EXPECT_EQ(brand->consolidatedBrandId, 51 + row);
+    }
+}
+
+TEST_F(BrandManagerTest, LookupsAndCelebrityBrands)
+{
+    EXPECT_EQ(brands.findBrand(1, QStringLiteral("fr"))->brandName, QStringLiteral("Maison Rose"));
     EXPECT_FALSE(brands.findBrand(42, en));
     EXPECT_EQ(brands.findBrandConsolidated(200, en)->name, QStringLiteral("Blue Group"));
     EXPECT_EQ(namesOf(brands.findCelebrityBrands(), &Brand::engSearch), (QStringList{"rose sport", "blue line"}));

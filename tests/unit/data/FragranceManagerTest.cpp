@@ -10,7 +10,9 @@ using test::namesOf;
 
 namespace {
 
-// Five fragrances of family 3: Dutch-only, French-only, unstocked, nameless in every language.
+// Five fragrances of family 3: Dutch-only, French-only, unstocked, nameless in every language;
+// and one (21) with a distinct value in every column, so that reading a field from another
+// column cannot pass.
 const QString kCatalogue = QStringLiteral(R"(
 insert into fragrance (id, name, pronunciation, brand_id, gender_id, family_id, note_id, sub_note_id, eng_search,
                        show_notes, story_id, last_modified, stocked, external_product_id, fr_name, nl_name, year, country)
@@ -19,6 +21,9 @@ values (1, 'Rose Bleue', 'roz bluh', 10, 1, 3, 7, 'R1', 'ROSE BLEUE', 1, 4, 8640
        (3, 'Zeste', null, 11, 3, 3, 7, null, 'ZESTE ROSE', 0, 0, 0, 0, '5001', 'Alpha zeste', null, 1999, null),
        (4, null, null, 11, 3, 3, 7, null, 'ROSEWOOD', 0, 0, 0, 1, '6001', null, null, 0, null),
        (5, 'Bois 50% Rose', null, 12, 1, 4, 9, null, 'BOIS 50% ROSE', 0, 0, 0, 1, '4001000000003', null, null, 0, null);
+insert into fragrance values (21, 'Cuir du Soir', 'kweer doo swahr', 13, 2, 6, 8, 'animal.leather', 'A walk after the rain', 'Belgium',
+                              5, 2019, 'cds_l.jpg', 'cds_m.jpg', 'cds_s.jpg', 'CUIR DU SOIR', 1, 44, 172800.5, 0, '5400000000210',
+                              'Cuir du soir FR', 'Avondleer');
 insert into style_recommendation (gender, fragrance_id, style_id, priority) values (1, 1, 6, 1), (1, 3, 6, 2), (1, 2, 5, 1);
 )");
 
@@ -53,6 +58,24 @@ TEST_F(FragranceManagerTest, RowMappingReadsEveryPositionAndNamesByLanguage)
     }
     EXPECT_FALSE(manager.findFragrance(4, QStringLiteral("fr"))->name.has_value());
     EXPECT_FALSE(manager.findFragrance(99, QStringLiteral("en")));
+}
+
+TEST_F(FragranceManagerTest, RowMappingReadsEachFieldFromItsOwnColumn)
+{
+    const auto evening = manager.findFragrance(21, QStringLiteral("nl"));
+    ASSERT_TRUE(evening);
+    EXPECT_EQ(evening->description(), QStringLiteral(
+        "\n\nClass name: Fragrance\nfragranceId: 21\nname: Avondleer\nphonetic: kweer doo swahr\nbrandId: 13\ngenderId: 2\n"
+        "familyId: 6\nnoteId: 8\nsubNoteId: animal.leather\nsalesbites: A walk after the rain\ncountry: Belgium\nmonth: 5\n"
+        "year: 2019\nlargeImage: cds_l.jpg\nmediumImage: cds_m.jpg\nsmallImage: cds_s.jpg\nengSearch: CUIR DU SOIR\nshowNotes: 1\n"
+        "storyId: 44\nlastModifiedOn: 1970-01-03 00:00:00 +0000\nstocked: 0\nexternalProductId: 5400000000210\n"
+        "safeName: Cuir du Soir\n"));
+    EXPECT_EQ(evening->lastModifiedOn->toMSecsSinceEpoch(), 172800500);
+    EXPECT_EQ(manager.findFragrance(21, QStringLiteral("fr"))->name, QStringLiteral("Cuir du soir FR"));
+    // The two flags the other way round.
+    const auto night = manager.findFragrance(2, QStringLiteral("en"));
+    EXPECT_FALSE(night->showNotes);
+    EXPECT_TRUE(night->stocked);
 }
 
 TEST_F(FragranceManagerTest, LookupByIdentifierReturnsAnUnstockedFragranceButBrowsedListsNever)
@@ -98,7 +121,7 @@ TEST_F(FragranceManagerTest, TermSearchMatchesTheEnglishTextInAnyCaseAndOrdersBy
               QStringList{"Bois 50% Rose"});
     EXPECT_EQ(namesOf(manager.findFragrancesForSearchTerm(QStringLiteral("r_se b"), QStringLiteral("en")), &Fragrance::name),
               QStringList{"Rose Bleue"});
-    EXPECT_EQ(manager.findFragrancesForSearchTerm(QString(), QStringLiteral("en")).size(), 4);
+    EXPECT_EQ(manager.findFragrancesForSearchTerm(QString(), QStringLiteral("en")).size(), 5);  // every named fragrance with a search text
 }
 
 TEST_F(FragranceManagerTest, TermSearchListsAreInTheOrderOfTheNamesShown)
