@@ -1,0 +1,97 @@
+#include "SuggestionManager.h"
+
+#include "data/ApproximateMatch.h"
+#include "data/Columns.h"
+#include "data/DatabaseHelper.h"
+#include "data/TextFolding.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace olvy {
+
+namespace {
+StatementGroup statements;
+
+// The names a search of `vocabulary` shows in `language`, each once.
+const char* namesSql(SuggestionManager::Vocabulary vocabulary, const QString& language)
+{
+    const bool french = language == QLatin1String("fr");
+    const bool dutch = language == QLatin1String("nl");
+    switch (vocabulary) {
+    case SuggestionManager::Vocabulary::FragranceNames:
+        return french ? "select distinct coalesce(fr_name, name) from fragrance where coalesce(fr_name, name) is not null"
+            : dutch   ? "select distinct coalesce(nl_name, name) from fragrance where coalesce(nl_name, name) is not null"
+                      : "select distinct name from fragrance where name is not null";
+    case SuggestionManager::Vocabulary::BrandNames:
+        return "select distinct name from brand where name is not null";
+    case SuggestionManager::Vocabulary::ScentNames:
+        return french ? "select distinct fr_name from note_consolidated where fr_name is not null"
+            : dutch   ? "select distinct nl_name from note_consolidated where nl_name is not null"
+                      : "select distinct name from note_consolidated where name is not null";
+    }
+    return "";
+}
+} // namespace
+
+SuggestionManager::SuggestionManager()
+    : DataManager(statements)
+{
+    // Posted under the connection lock, which every use of the names also holds.
+    m_shutdownObserver = NotificationCenter::defaultCenter().addObserver(kDatabaseShutdownNotification, [this] { m_names.clear(); });
+}
+
+SuggestionManager::~SuggestionManager()
+{
+    NotificationCenter::defaultCenter().removeObserver(m_shutdownObserver);
+}
+
+const SuggestionManager::Names& SuggestionManager::names(Vocabulary vocabulary, const QString& language)
+{
+    const auto key = std::make_pair(vocabulary, language);
+    if (const auto found = m_names.find(key); found != m_names.end())
+        return found->second;
+    Names names;
+    for (const OptionalText& name : collectOnce(namesSql(vocabulary, language), noParameters,
+                                                [](sqlite3_stmt* row) { return columnText(row, 0); })) {
+        const QString folded = TextFolding::fold(*name);
+        names.folded.append(reinterpret_cast<const char16_t*>(folded.utf16()), size_t(folded.size()));
+        names.ends.push_back(qsizetype(names.folded.size()));
+        names.shown.append(*name);
+    }
+    return m_names.emplace(key, std::move(names)).first->second;
+}
+
+QStringList SuggestionManager::suggestionsForSearchTerm(const QString& term, Vocabulary vocabulary, const QString& language)
+{
+    const QString folded = TextFolding::fold(term.simplified());
+    if (folded.size() < kMinimumLetters || folded.contains(QLatin1Char('%')) || folded.contains(QLatin1Char('_')))
+        return {};
+    const int slips = folded.size() >= 6 ? 2 : 1;
+    const ApproximateMatch match(folded);
+
+    std::lock_guard lock(DatabaseHelper::sharedInstance().mutex());
+    const Names& vocabularyNames = names(vocabulary, language);
+    // (slips, difference in length, name index), the best kept.
+    std::vector<std::tuple<int, qsizetype, qsizetype>> best;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < qsizetype(vocabularyNames.ends.size()); ++i) {
+        const qsizetype end = vocabularyNames.ends[size_t(i)];
+        const int distance = match.distanceIn(vocabularyNames.folded.data() + start, end - start);
+        if (distance <= slips)
+            best.emplace_back(distance, std::abs((end - start) - folded.size()), i);
+        start = end;
+    }
+    const auto byCloseness = [&](const auto& a, const auto& b) {
+        return std::forward_as_tuple(std::get<0>(a), std::get<1>(a), vocabularyNames.shown[std::get<2>(a)])
+            < std::forward_as_tuple(std::get<0>(b), std::get<1>(b), vocabularyNames.shown[std::get<2>(b)]);
+    };
+    const auto kept = best.begin() + std::min<qsizetype>(kMaximumSuggestions, qsizetype(best.size()));
+    std::partial_sort(best.begin(), kept, best.end(), byCloseness);
+    QStringList suggestions;
+    for (auto it = best.begin(); it != kept; ++it)
+        suggestions.append(vocabularyNames.shown[std::get<2>(*it)]);
+    return suggestions;
+}
+
+} // namespace olvy
