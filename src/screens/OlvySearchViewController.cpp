@@ -12,8 +12,10 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "screens/OlvyFragrancesResultsViewController.h"
+#include "screens/OlvySearchSuggestionsView.h"
 #include "screens/OlvyStoryboard.h"
 
+#include <QPointer>
 #include <QThreadPool>
 
 namespace olvy {
@@ -96,6 +98,11 @@ void OlvySearchViewController::loadView()
     resultsTableView->setRowHeight(56);
     resultsTableView->registerClass<OlvySearchResultTableViewCell>(kResultCell);
     root->addSubview(resultsTableView);
+
+    // Over the top of the empty list, below the field.
+    suggestionsView = new OlvySearchSuggestionsView(
+        QRectF(112, 112, 800, 72 + SuggestionManager::kMaximumSuggestions * OlvySearchSuggestionsView::kRowHeight));
+    root->addSubview(suggestionsView);
 }
 
 void OlvySearchViewController::configureView()
@@ -109,6 +116,13 @@ void OlvySearchViewController::viewDidLoad()
     fragranceManager = std::make_unique<FragranceManager>();
     brandManager = std::make_unique<BrandManager>();
     noteConsolidatedManager = std::make_unique<NoteConsolidatedManager>();
+    suggestionManager = std::make_unique<SuggestionManager>();
+    QPointer<OlvySearchViewController> self(this);
+    // Setting the text searches, as typing it would.
+    suggestionsView->onChoose = [self](const QString& name) {
+        if (self)
+            self->searchTextField->setText(name);
+    };
     if (searchType == kBrand) {
         const QVariantMap config = OlvyAppDelegate::loadConfiguration();
         SystemLog::write(QStringLiteral("dictionary = %1").arg(PropertyList::describe(config)));
@@ -151,11 +165,24 @@ void OlvySearchViewController::runSearch()
         return;
     }
     std::swap(results, found);
+    updateSuggestions(term, language);
     // A short term can match a large part of the catalogue: the previous matches are freed off
     // the main thread, so the new rows show without waiting for that (the records share nothing
     // but their reference-counted texts).
     if (std::visit([](const auto& list) { return list.size() > 1000; }, found))
         QThreadPool::globalInstance()->start([old = std::move(found)]() mutable { old = Results(); });
+}
+
+void OlvySearchViewController::updateSuggestions(const QString& term, const QString& language)
+{
+    QStringList names;
+    if (resultCount() == 0) {
+        const SuggestionManager::Vocabulary vocabulary = searchType == kBrand ? SuggestionManager::Vocabulary::BrandNames
+            : searchType == kScent                                           ? SuggestionManager::Vocabulary::ScentNames
+                                                                             : SuggestionManager::Vocabulary::FragranceNames;
+        names = suggestionManager->suggestionsForSearchTerm(term, vocabulary, language);
+    }
+    suggestionsView->setSuggestions(names, localizedString(QStringLiteral("search.did_you_mean")));
 }
 
 void OlvySearchViewController::searchTextUpdated()

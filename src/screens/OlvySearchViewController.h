@@ -7,6 +7,7 @@
 #include "data/FragranceManager.h"
 #include "data/NoteConsolidated.h"
 #include "data/NoteConsolidatedManager.h"
+#include "data/SuggestionManager.h"
 #include "platform/ui/TableView.h"
 
 #include <memory>
@@ -16,6 +17,7 @@
 namespace olvy {
 
 class Label;
+class OlvySearchSuggestionsView;
 class TextField;
 struct KeyboardFrameChange;
 
@@ -53,8 +55,11 @@ public:
     std::unique_ptr<FragranceManager> fragranceManager;
     std::unique_ptr<BrandManager> brandManager;
     std::unique_ptr<NoteConsolidatedManager> noteConsolidatedManager;
+    std::unique_ptr<SuggestionManager> suggestionManager;
     TextField* searchTextField = nullptr;
     TableView* resultsTableView = nullptr;
+    // Close names offered where a search finds nothing; a tap searches for the name.
+    OlvySearchSuggestionsView* suggestionsView = nullptr;
 
     // The placeholder's localisation key for a search type (empty for an unknown type).
     static QString placeholderKeyForSearchType(qint32 type);
@@ -84,6 +89,8 @@ protected:
 private:
     // The search of `searchType` over the field's whole text; an unknown type leaves `results` as they are.
     void runSearch();
+    // Suggestions for `term` when the search found nothing, none otherwise.
+    void updateSuggestions(const QString& term, const QString& language);
 };
 
 } // namespace olvy

@@ -7,6 +7,8 @@
 #include "data/NoteConsolidatedManager.h"
 #include "discovery/ExploreManager.h"
 #include "platform/foundation/SystemLog.h"
+#include "app/LanguageUtil.h"
+#include "data/UserLanguage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
@@ -18,6 +20,7 @@
 #include "screens/OlvyFragrancesResultsViewController.h"
 #include "screens/OlvyHomeViewController.h"
 #include "screens/OlvyIntroViewController.h"
+#include "screens/OlvySearchSuggestionsView.h"
 #include "screens/OlvySearchViewController.h"
 #include "screens/OlvyStyleFragrancesViewController.h"
 #include "screens/OlvyStyleTitleCollectionViewCell.h"
@@ -229,6 +232,55 @@ TEST_F(ScreensTest, BrandSearchPlainAndConsolidated)
             EXPECT_EQ(list->brand->brandName, QStringLiteral("Aubrelle Atelier"));
         }
     }
+}
+
+TEST_F(ScreensTest, AnEmptySearchOffersCloseNamesAndATapSearchesForOne)
+{
+    struct Case { qint32 type; const char* language; const char* typed; QStringList offered; QString heading; };
+    const std::vector<Case> cases = {
+        {OlvySearchViewController::kMatchMyFavourite, "fr", "rose absolve", {"Rose absolue"}, "Vouliez-vous dire … ?"},
+        {OlvySearchViewController::kBrand, "en", "aubrele", {"Maison Aubrelle", "Aubrelle Atelier"}, "Did you mean …?"},
+        {OlvySearchViewController::kScent, "nl", "rozemarin", {"Rozemarijn"}, "Bedoelde u …?"},
+        {OlvySearchViewController::kScent, "de", "Bergamote", {"Bergamot"}, "Meinten Sie …?"},  // the English names
+    };
+    // The scent search follows the user language, as in the app.
+    setUserLanguageSource(&LanguageUtil::userLanguage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        setLanguage(QString::fromLatin1(c.language));
+        auto* search = push<OlvySearchViewController>(scenes::kSearch, [&](OlvySearchViewController* s) { s->searchType = c.type; });
+        OlvySearchSuggestionsView* suggestions = search->suggestionsView;
+        EXPECT_TRUE(suggestions->isHidden());  // the empty term lists everything
+        search->searchTextField->setText(QString::fromUtf8(c.typed));
+        ASSERT_EQ(search->resultCount(), 0);
+        EXPECT_FALSE(suggestions->isHidden());
+        EXPECT_EQ(suggestions->suggestions(), c.offered);
+        QStringList shown;
+        Button* first = nullptr;
+        Label* heading = nullptr;
+        for (View* view : suggestions->subviews()) {
+            if (auto* button = qobject_cast<Button*>(view); button && !button->isHidden()) {
+                shown.append(button->title());
+                first = first ? first : button;
+            } else if (auto* label = qobject_cast<Label*>(view)) {
+                heading = label;
+            }
+        }
+        EXPECT_EQ(shown, c.offered);
+        ASSERT_TRUE(heading);
+        EXPECT_EQ(heading->text(), c.heading);
+
+        first->sendActionsForEvent(Control::Event::TouchUpInside);
+        EXPECT_EQ(search->searchTextField->text(), c.offered.first());
+        EXPECT_GT(search->resultCount(), 0);
+        EXPECT_EQ(search->rowText(0), c.offered.first());
+        EXPECT_TRUE(suggestions->isHidden());
+
+        search->searchTextField->setText(QStringLiteral("zzq"));  // three letters: no suggestion
+        EXPECT_EQ(search->resultCount(), 0);
+        EXPECT_TRUE(suggestions->isHidden());
+    }
+    setUserLanguageSource({});
 }
 
 TEST_F(ScreensTest, KeyboardInsetIsTheCoveredHeightOfTheList)
