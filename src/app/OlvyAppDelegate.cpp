@@ -14,6 +14,7 @@
 #include "platform/foundation/SystemLog.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include "app/IdleReset.h"
 #include "app/LanguageUtil.h"
 #include "app/ProductCode.h"
 #include "app/ProductCodeOpener.h"
@@ -84,6 +85,12 @@ bool OlvyAppDelegate::didFinishLaunchingWithOptions()
     analytics.trackerWithTrackingId(m_config.value(QStringLiteral("analytics_key")).toString());
 
     SystemLog::write(QStringLiteral("dictionary = %1").arg(PropertyList::describe(loadConfiguration())));
+
+    // Every launch, like every idle reset, starts in the shop's language.
+    const QString defaultLanguage = m_config.value(QStringLiteral("default_language"), QStringLiteral("en")).toString();
+    LanguageUtil::setUserLanguage(defaultLanguage);
+    m_idleReset = std::make_unique<IdleReset>(qobject_cast<Window*>(m_window),
+        m_config.value(QStringLiteral("idle_reset_seconds"), 90).toDouble(), defaultLanguage);
 
     startImageScan();
 

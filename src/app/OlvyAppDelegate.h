@@ -14,6 +14,7 @@ class QWidget;
 
 namespace olvy {
 
+class IdleReset;
 class ImageManager;
 class NavigationController;
 
@@ -70,6 +71,7 @@ private:
     std::atomic<ImageManager*> m_imageManager = nullptr;
     QTimer m_updateTimer;
     QWidget* m_window = nullptr;
+    std::unique_ptr<IdleReset> m_idleReset;
 };
 
 } // namespace olvy

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ TemporaryHome::~TemporaryHome()
     qputenv("OLVY_BUNDLE_DIR", m_previousBundle);
 }
 
-void linkBundleWithAddresses(const QString& builtBundle, const QString& destination, const QString& baseUrl)
+void linkBundleWithAddresses(const QString& builtBundle, const QString& destination, const QString& baseUrl,
+    const QList<std::pair<QString, QString>>& entries)
 {
     const QString configName = QStringLiteral("perfume-config.plist");
     QDir().mkpath(destination);
@@ -35,6 +37,13 @@ void linkBundleWithAddresses(const QString& builtBundle, const QString& destinat
         ADD_FAILURE() << "cannot read the built configuration";
     QByteArray config = source.readAll();
     config.replace("http://127.0.0.1:8765", baseUrl.toUtf8());
+    QString text = QString::fromUtf8(config);
+    for (const auto& [key, value] : entries) {
+        // The key's own entry goes; the new one closes the top-level dictionary.
+        text.remove(QRegularExpression(QStringLiteral("<key>%1</key>\\s*<(\\w+)>[^<]*</\\1>").arg(QRegularExpression::escape(key))));
+        text.insert(text.lastIndexOf(QLatin1String("</dict>")), QStringLiteral("<key>%1</key>%2\n").arg(key, value));
+    }
+    config = text.toUtf8();
     QFile target(QDir(destination).filePath(configName));
     if (!target.open(QIODevice::WriteOnly) || target.write(config) != config.size())
         ADD_FAILURE() << "cannot write the configuration";

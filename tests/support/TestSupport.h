@@ -26,8 +26,11 @@ private:
 };
 
 // `destination` becomes the application bundle at `builtBundle` (its entries linked), except that
-// the addresses of its configuration lead to `baseUrl` instead of the demonstration server.
-void linkBundleWithAddresses(const QString& builtBundle, const QString& destination, const QString& baseUrl);
+// the addresses of its configuration lead to `baseUrl` instead of the demonstration server and
+// each of `entries` (key, property-list value element such as "<integer>1</integer>") replaces
+// or adds that key of the configuration.
+void linkBundleWithAddresses(const QString& builtBundle, const QString& destination, const QString& baseUrl,
+    const QList<std::pair<QString, QString>>& entries = {});
 
 // Copies the configuration and every language's string table of the application bundle at
 // `builtBundle` into `destination`, and with `withPictures` its pictures too.

@@ -173,10 +173,6 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
         Gallery::registerStoryboard();
         m_storyboardName = QString::fromLatin1(Gallery::kStoryboardName);
     }
-    if (Storyboard* storyboard = Storyboard::storyboardWithName(m_storyboardName))
-        m_window->setRootViewController(storyboard->instantiateInitialViewController());
-    else
-        SystemLog::write(QStringLiteral("no storyboard named '%1'").arg(m_storyboardName));
     m_delegate->setWindow(m_window);
     connect(m_window, &Window::codeScanned, this, [this](const QString& code) {
         SystemLog::write(QStringLiteral("scanned %1").arg(code.left(200)));
@@ -189,7 +185,13 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
             return 1;
     }
 
+    // The launch steps come before the first screen: its appearance is reported to the tracker
+    // they create, and it is built in the language they settle.
     m_delegate->didFinishLaunchingWithOptions();
+    if (Storyboard* storyboard = Storyboard::storyboardWithName(m_storyboardName))
+        m_window->setRootViewController(storyboard->instantiateInitialViewController());
+    else
+        SystemLog::write(QStringLiteral("no storyboard named '%1'").arg(m_storyboardName));
 
     if (parser.isSet(kiosk)) {
         // A touch kiosk has no keys of its own: its keyboard is drawn on the canvas.

@@ -50,8 +50,8 @@ public:
 
     static Application* sharedApplication();
 
-    // Loads the initial scene of the storyboard `mainStoryboard` into the window, launches the
-    // delegate, shows the window and runs the main loop; returns its exit status.
+    // Launches the delegate, loads the initial scene of the storyboard `mainStoryboard` into the
+    // window, shows the window and runs the main loop; returns its exit status.
     int run(std::unique_ptr<ApplicationDelegate> delegate, const QString& mainStoryboard);
 
     ApplicationDelegate* delegate() const { return m_delegate.get(); }

@@ -67,17 +67,39 @@ protected:
 
 } // namespace
 
+namespace {
+
+QList<PopoverController*>& livePopovers()
+{
+    static QList<PopoverController*> all;
+    return all;
+}
+
+} // namespace
+
 PopoverController::PopoverController(ViewController* content)
     : m_content(content)
 {
     if (content)
         content->setParent(this);
+    livePopovers().append(this);
 }
 
 PopoverController::~PopoverController()
 {
+    livePopovers().removeOne(this);
     if (m_backdrop)
         delete m_backdrop;
+}
+
+QList<PopoverController*> PopoverController::visiblePopovers()
+{
+    QList<PopoverController*> visible;
+    for (PopoverController* popover : std::as_const(livePopovers())) {
+        if (popover->isPopoverVisible())
+            visible.append(popover);
+    }
+    return visible;
 }
 
 void PopoverController::setPopoverContentSize(const QSizeF& size, bool animated)

@@ -37,6 +37,8 @@ public:
     void presentPopoverFromRect(const QRectF& rect, bool animated);
     void dismissPopoverAnimated(bool animated);
     bool isPopoverVisible() const { return m_backdrop != nullptr; }
+    // The popovers being shown now, oldest first.
+    static QList<PopoverController*> visiblePopovers();
 
     // Distance between the bubble and the canvas edges, and the arrow's size.
     static constexpr qreal kMargin = 10;

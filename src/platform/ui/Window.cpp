@@ -171,6 +171,7 @@ void Window::resizeEvent(QResizeEvent*)
 
 void Window::dispatchTouch(Touch::Phase phase, const QPointF& canvasPoint)
 {
+    emit userActivity();
     layoutIfNeeded();
     const double time = now();
     if (phase == Touch::Phase::Began) {
@@ -373,6 +374,7 @@ void Window::deleteBackward()
 
 void Window::keyPressEvent(QKeyEvent* event)
 {
+    emit userActivity();
     if (!m_firstResponder) {
         scannerKeyPressed(*event);
         QWidget::keyPressEvent(event);
@@ -404,6 +406,7 @@ void Window::scannerKeyPressed(const QKeyEvent& event)
 
 void Window::inputMethodEvent(QInputMethodEvent* event)
 {
+    emit userActivity();
     if (!m_firstResponder)
         return;
     for (int i = 0; i < -event->replacementStart() && i < event->replacementLength(); ++i)

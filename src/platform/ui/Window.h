@@ -75,6 +75,8 @@ public:
 
 signals:
     void firstResponderChanged();
+    // A person touched, clicked, scrolled or typed (also through automation).
+    void userActivity();
     // A bar-code scanner typed `code` and Enter while no text field had the focus.
     void codeScanned(const QString& code);
 

@@ -37,6 +37,9 @@ protected:
     // The program's environment beyond the home, bundle and offscreen platform set here.
     virtual void adjustEnvironment(QProcessEnvironment& environment) const { Q_UNUSED(environment); }
 
+    // Configuration entries (key, property-list value element) that replace the bundle's own.
+    virtual QList<std::pair<QString, QString>> configurationEntries() const { return {}; }
+
     void SetUp() override
     {
         test::application();
@@ -47,13 +50,20 @@ protected:
         // The built bundle, its addresses where nothing answers: whatever else runs on this
         // machine, the app's data check and picture downloads fail the same way.
         const QString bundle = home.filePath(QStringLiteral("bundle"));
-        test::linkBundleWithAddresses(qEnvironmentVariable("OLVY_BUNDLE_DIR"), bundle, QString::fromLatin1(test::kUnreachableBaseUrl));
+        test::linkBundleWithAddresses(qEnvironmentVariable("OLVY_BUNDLE_DIR"), bundle, QString::fromLatin1(test::kUnreachableBaseUrl),
+            configurationEntries());
         environment.insert(QStringLiteral("OLVY_BUNDLE_DIR"), bundle);
         adjustEnvironment(environment);
         socketPath = home.filePath(QStringLiteral("automation.sock"));
         app.setProcessEnvironment(environment);
+        launch();
+    }
+    // Starts the program (again, after it quit) in the same home and connects to it.
+    void launch()
+    {
         app.start(QStringLiteral(OLVY_FINDER_BINARY), launchArguments() << QStringLiteral("--automation") << socketPath);
         ASSERT_TRUE(app.waitForStarted(5000));
+        socket.abort();
         for (int attempt = 0; attempt < 200 && socket.state() != QLocalSocket::ConnectedState; ++attempt) {
             socket.connectToServer(socketPath);
             if (!socket.waitForConnected(50))
