@@ -1,6 +1,8 @@
 // The bundle's pictures of the details screens: each is there at both scales, and the notes
 // pyramid lights exactly the band a tap at that third of the picture's height selects.
 
+#include "app/FamilyTable.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -8,6 +10,7 @@
 #include <QImage>
 #include <QString>
 
+namespace olvy {
 namespace {
 
 const QDir kImages(QStringLiteral(OLVY_BUILT_BUNDLE_DIR "/images"));
@@ -30,6 +33,16 @@ TEST(InterfacePictures, DetailScreensPicturesAreBundledAtTheirSizeAndBothScales)
             const QImage picture = bundled(QString::fromLatin1(c.name), scale);
             ASSERT_FALSE(picture.isNull()) << c.name << " at " << scale << "x";
             EXPECT_EQ(picture.size(), QSize(c.width, c.height) * scale) << c.name << " at " << scale << "x";
+        }
+    }
+}
+
+TEST(InterfacePictures, EveryFamilyHasItsGridButtonAndBanner)
+{
+    for (const FamilyEntry& family : FamilyTable::entries()) {
+        for (int scale : {1, 2}) {
+            EXPECT_EQ(bundled(family.buttonImage(), scale).size(), QSize(256, 350) * scale) << qPrintable(family.buttonImage());
+            EXPECT_EQ(bundled(family.headerImage, scale).size(), QSize(1024, 184) * scale) << qPrintable(family.headerImage);
         }
     }
 }
@@ -64,3 +77,4 @@ TEST(InterfacePictures, EachPyramidLightsTheThirdOfItsBandOnly)
 }
 
 } // namespace
+} // namespace olvy
