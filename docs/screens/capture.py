@@ -2,7 +2,8 @@
 """Screenshots of the screens, in English and French, through olvy-finder's automation socket.
 
 usage: capture.py BUILD_DIR OUTPUT_DIR [LANGUAGE...]   (default: en fr, the committed ones;
-the not-stocked screen is committed in Dutch too: run with nl and keep not-stocked-nl.png)
+the not-stocked, details and pyramid screens are committed in Dutch too: run with nl and keep
+not-stocked-nl.png, details-*-nl.png and pyramid-nl.png)
 Each language runs in a fresh home folder (fresh user defaults and working catalogue).
 """
 import json
@@ -99,6 +100,40 @@ def wait_for_pictures(home, build, seconds=120):
     raise RuntimeError("the pictures did not arrive from the content server")
 
 
+def open_by_name(app, name):
+    """From the home screen, a fragrance chosen by name: its details, or the not-stocked screen."""
+    app.tap_view(lambda v: v.get("image") == "home_match")
+    app.send("type " + name)
+    app.settle()
+    app.tap_view(lambda v: v.get("class", "").endswith("Label") and v.get("text") == name)
+
+
+def capture_details(app, shot):
+    """A notes fragrance (bottle, the grid scrolled into view, the pyramid on its middle band,
+    its pyramid screen) and an accords fragrance (bottle and accords)."""
+    open_by_name(app, "Blue Hour Regatta")
+    shot("details-notes")
+    app.send("scroll-to-end")
+    app.settle()
+    shot("details-grid")
+    app.send("drag 512 200 512 700 300")
+    app.settle()
+    app.tap_view(lambda v: v.get("name") == "pyramidHolderView")
+    picture = next(v for v in app.views() if v.get("name") == "fragranceImageView")
+    x, y, w, h = picture["frame"]
+    app.send("tap %f %f" % (x + w / 2, y + h / 2))
+    app.settle()
+    shot("details-notes-pyramid")
+    app.tap_view(lambda v: v.get("name") == "fragranceNameLabel")
+    shot("pyramid")
+    app.tap_view(lambda v: v.get("image") == "button_home")
+    open_by_name(app, "Open Water")
+    shot("details-accords")
+    app.tap_view(lambda v: v.get("name") == "pyramidHolderView")
+    shot("details-accords-pyramid")
+    app.tap_view(lambda v: v.get("image") == "button_home")
+
+
 def capture(build, out, language):
     with tempfile.TemporaryDirectory() as home:
         app = Finder(os.path.join(build, "bin", "olvy-finder"), home)
@@ -124,10 +159,7 @@ def capture(build, out, language):
                 else:
                     app.tap_view(lambda v: v.get("image") == "button_home")
             # An unstocked fragrance of the sample leads to four alternatives.
-            app.tap_view(lambda v: v.get("image") == "home_match")
-            app.send("type grapefruit riv")
-            app.settle()
-            app.tap_view(lambda v: v.get("class", "").endswith("Label") and v.get("text") == "Grapefruit Riviera")
+            open_by_name(app, "Grapefruit Riviera")
             shot("not-stocked")
             app.tap_view(lambda v: v.get("image") == "button_home")
             app.tap_view(lambda v: v.get("image") == "home_style")
@@ -135,6 +167,7 @@ def capture(build, out, language):
             app.tap_view(lambda v: v.get("class", "").endswith("OlvyStyleCell"))
             shot("style-fragrances")
             app.tap_view(lambda v: v.get("image") == "button_home")
+            capture_details(app, shot)
             app.tap_view(lambda v: v.get("image") == "home_explore")
             shot("wheel")
             # Slowly down the wheel's left edge: anticlockwise on screen, to the water segment.

@@ -521,6 +521,7 @@ TableViewCell* OlvyFragranceDetailsViewController::cellForRowAtIndexPath(TableVi
 {
     TableViewCell* cell = tableView->dequeueReusableCellWithIdentifier(kPyramidCell);
     cell->textLabel()->setFont(Font::helveticaNeue(15));
+    cell->textLabel()->setTextAlignment(Qt::AlignCenter);
     cell->textLabel()->setText(rowName(indexPath.row()));
     return cell;
 }
