@@ -129,6 +129,20 @@ bool ScrollView::wantsToScroll(const QPointF& delta) const
     return horizontal ? canScrollHorizontally() : canScrollVertically();
 }
 
+bool ScrollView::scrollByWheel(QPointF delta)
+{
+    if (!m_scrollEnabled)
+        return false;
+    if (delta.x() == 0 && !canScrollVertically() && canScrollHorizontally())
+        delta = QPointF(delta.y(), 0);
+    const QPointF target = clampedOffset(contentOffset() + delta);
+    if (target == contentOffset())
+        return false;
+    stopScrolling();
+    applyOffset(target);
+    return true;
+}
+
 void ScrollView::beginDragging(const Touch& touch)
 {
     stopScrolling();

@@ -53,6 +53,9 @@ public:
     void beginDragging(const Touch& touch);
     void drag(const Touch& touch);
     void endDragging(const Touch& touch);
+    // A mouse wheel or touchpad moves the content by `delta` points towards its end (negative:
+    // back); a vertical turn moves content that only scrolls sideways. False when nothing moved.
+    bool scrollByWheel(QPointF delta);
 
     // Deceleration of a coasting scroll, as the fraction of speed kept per millisecond.
     static constexpr double kDecelerationPerMillisecond = 0.998;

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineF>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QTimer>
 
 namespace olvy {
@@ -370,6 +371,24 @@ void Window::deleteBackward()
 {
     if (m_firstResponder)
         m_firstResponder->deleteBackward();
+}
+
+void Window::wheelEvent(QWheelEvent* event)
+{
+    emit userActivity();
+    layoutIfNeeded();
+    // A touchpad gives pixels; a mouse wheel notches of 120, each moving the content 48 points.
+    constexpr qreal kPointsPerNotch = 48;
+    const qreal scale = canvasToWidget().m11();
+    const QPointF delta = !event->pixelDelta().isNull() ? -QPointF(event->pixelDelta()) / scale
+                                                        : -QPointF(event->angleDelta()) / 120 * kPointsPerNotch;
+    for (View* view = m_root->hitTest(canvasPointFromWidget(event->position())); view; view = view->superview()) {
+        if (auto* scroller = qobject_cast<ScrollView*>(view); scroller && scroller->scrollByWheel(delta)) {
+            event->accept();
+            return;
+        }
+    }
+    event->ignore();
 }
 
 void Window::keyPressEvent(QKeyEvent* event)

@@ -16,6 +16,7 @@
 
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace olvy {
@@ -190,6 +191,39 @@ TEST_F(InputTest, TextFieldTypingAndKeyboardFrames)
     field->resignFirstResponder();
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_TRUE(changes.last().endFrame.isEmpty());
+}
+
+TEST_F(InputTest, MouseWheelAndTouchpadScrollTheListUnderThePointer)
+{
+    auto* list = new ScrollView(QRectF(0, 64, 512, 704));
+    list->setContentSize(QSizeF(512, 3000));
+    auto* row = new ScrollView(QRectF(512, 64, 512, 350)); // scrolls sideways only
+    row->setContentSize(QSizeF(2000, 350));
+    window->rootView()->addSubview(list);
+    window->rootView()->addSubview(row);
+    list->addSubview(new View(QRectF(0, 0, 512, 100))); // the pointer may rest on content
+    const struct {
+        QPointF at;
+        QPoint pixels;
+        QPoint notches;
+        ScrollView* moved;
+        QPointF offset;
+    } cases[] = {
+        {QPointF(100, 100), {}, QPoint(0, -120), list, QPointF(0, 48)},      // one notch down
+        {QPointF(100, 100), {}, QPoint(0, 240), list, QPointF(0, 0)},        // back up, held at the top
+        {QPointF(100, 300), QPoint(0, -30), QPoint(0, -120), list, QPointF(0, 30)}, // touchpad pixels win
+        {QPointF(700, 200), {}, QPoint(0, -120), row, QPointF(48, 0)},       // a vertical turn moves the row
+        {QPointF(700, 200), {}, QPoint(-120, 0), row, QPointF(96, 0)},       // a sideways one too
+        {QPointF(100, 300), {}, QPoint(0, -12000), list, QPointF(0, 3000 - 704)}, // held at the end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
+        QWheelEvent wheel(c.at, window->mapToGlobal(c.at), c.pixels, c.notches, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window.get(), &wheel);
+        EXPECT_EQ(c.moved->contentOffset(), c.offset);
+    }
+    EXPECT_EQ(row->contentOffset().y(), 0);
+    EXPECT_EQ(list->contentOffset().x(), 0);
 }
 
 // The shown keys of the on-screen panel, by their title, in canvas points.
