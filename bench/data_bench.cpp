@@ -13,6 +13,7 @@
 #include "data/FragranceManager.h"
 #include "data/NoteConsolidatedManager.h"
 #include "data/ReferenceRecords.h"
+#include "data/SuggestionManager.h"
 #include "data/SearchIndex.h"
 #include "discovery/RecommendationManager.h"
 
@@ -222,6 +223,29 @@ int main(int argc, char** argv)
                   "union all select rowid, name, fr_name, nl_name from note_consolidated",
                   {});
 
+    // A French name with one letter changed, which finds nothing: the suggestions, with the names
+    // read and folded (cold, the first time on a screen) and once they are (every later keystroke).
+    sqlite3_stmt* named = nullptr;
+    sqlite3_prepare_v2(connection(), "select fr_name from fragrance where length(fr_name) > 10 limit 1 offset 5000", -1, &named, nullptr);
+    QString typo = sqlite3_step(named) == SQLITE_ROW
+        ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(named, 0))) : QStringLiteral("lune de gardenai");
+    sqlite3_finalize(named);
+    typo[typo.size() / 2] = QLatin1Char('q');
+    const auto suggest = [typo](SuggestionManager& m) {
+        return m.suggestionsForSearchTerm(typo, SuggestionManager::Vocabulary::FragranceNames, QStringLiteral("fr"));
+    };
+    registerManager<SuggestionManager>("suggestion/manager", suggest);
+    withP95(benchmark::RegisterBenchmark("suggestion_cold/manager", [suggest](benchmark::State& state) {
+        qsizetype rows = 0;
+        for (auto _ : state) {
+            SuggestionManager manager;
+            rows = suggest(manager).size();
+        }
+        state.counters["rows"] = double(rows);
+    }));
+    for (const char* name : {"suggestion/floor", "suggestion_cold/floor"})
+        registerFloor(name, "select distinct coalesce(fr_name, name) from fragrance where coalesce(fr_name, name) is not null", {});
+
     Family family;
     family.familyId = 3;
     registerManager<FragranceManager>("family_list/manager",
@@ -235,9 +259,9 @@ int main(int argc, char** argv)
     registerFloor("recommendations/floor", "select * from recommendation where parent_fragrance_id = ? order by line asc, priority asc",
                   {}, int(parent.fragranceId));
 
-    std::fprintf(stderr, "terms: 3 letters \"%s\", 6 letters \"%s\", scent \"%s\", brand \"%s\"; parent %lld\n",
-                 qPrintable(threeLetters), qPrintable(sixLetters),
-                 qPrintable(scent), qPrintable(brand), parent.fragranceId);
+    std::fprintf(stderr, "terms: 3 letters \"%s\", 6 letters \"%s\", scent \"%s\", brand \"%s\", typo \"%s\"; parent %lld\n",
+                 qPrintable(threeLetters), qPrintable(sixLetters), qPrintable(scent), qPrintable(brand), qPrintable(typo),
+                 parent.fragranceId);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -158,6 +158,12 @@ def capture(build, out, language):
                     app.tap_view(lambda v: v.get("image") == "button_home")
                 else:
                     app.tap_view(lambda v: v.get("image") == "button_home")
+            # A typing slip that finds nothing: the closest scent names are offered.
+            app.tap_view(lambda v: v.get("image") == "home_scent")
+            app.send("type vanile")
+            app.settle()
+            shot("search-suggestion")
+            app.tap_view(lambda v: v.get("image") == "button_home")
             # An unstocked fragrance of the sample leads to four alternatives.
             open_by_name(app, "Grapefruit Riviera")
             shot("not-stocked")

@@ -89,7 +89,8 @@ QStringList SuggestionManager::suggestionsForSearchTerm(const QString& term, Voc
     const auto kept = best.begin() + std::min<qsizetype>(kMaximumSuggestions, qsizetype(best.size()));
     std::partial_sort(best.begin(), kept, best.end(), byCloseness);
     QStringList suggestions;
-    for (auto it = best.begin(); it != kept; ++it)
+    // Only the closest: a name one slip away makes those two slips away mere noise.
+    for (auto it = best.begin(); it != kept && std::get<0>(*it) == std::get<0>(best.front()); ++it)
         suggestions.append(vocabularyNames.shown[std::get<2>(*it)]);
     return suggestions;
 }

@@ -22,7 +22,7 @@ public:
     SuggestionManager();
     ~SuggestionManager() override;
 
-    // Up to three names, the closest first (fewest slips, then nearest in length, then by name);
+    // Up to three of the closest names (fewest slips; then nearest in length, then by name);
     // none for a term shorter than four letters or with a wildcard ("%", "_") in it.
     QStringList suggestionsForSearchTerm(const QString& term, Vocabulary vocabulary, const QString& language);
 

@@ -82,17 +82,32 @@ char32_t decode(const unsigned char* text, qsizetype size, qsizetype& i)
     return c;
 }
 
+// Whether `text` is ASCII without lower-case letters, and so its own folding.
+bool isFoldedAscii(const unsigned char* text, int size)
+{
+    unsigned char seen = 0;
+    for (int i = 0; i < size; ++i)
+        seen |= text[i] >= 'a' && text[i] <= 'z' ? 0x80 : text[i];
+    return seen < 0x80;
+}
+
 void foldFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    const auto* text = static_cast<const char*>(static_cast<const void*>(sqlite3_value_text(arguments[0])));
+    const unsigned char* text = sqlite3_value_text(arguments[0]);
     if (!text) {
         sqlite3_result_null(context);
         return;
     }
-    // Called once per row searched: the buffer is reused rather than allocated each time.
-    thread_local QByteArray folded;
+    // Called once per row a search scans. Search texts the catalogue tools compose are folded
+    // already, so the common case hands the text back as it is.
+    const int size = sqlite3_value_bytes(arguments[0]);
+    if (isFoldedAscii(text, size)) {
+        sqlite3_result_value(context, arguments[0]);
+        return;
+    }
+    thread_local QByteArray folded;  // reused rather than allocated each time
     folded.clear();
-    appendFolded(text, sqlite3_value_bytes(arguments[0]), folded);
+    appendFolded(reinterpret_cast<const char*>(text), size, folded);
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
@@ -102,10 +117,16 @@ void appendFolded(const char* text, qsizetype size, QByteArray& folded)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     for (qsizetype i = 0; i < size;) {
-        const unsigned char byte = bytes[i];
-        if (byte < 0x80) {
-            folded += char(byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte);
-            ++i;
+        // A run of ASCII goes in at once, upper-cased.
+        qsizetype end = i;
+        while (end < size && bytes[end] < 0x80)
+            ++end;
+        if (end > i) {
+            const qsizetype at = folded.size();
+            folded.resize(at + (end - i));
+            char* out = folded.data() + at;
+            for (; i < end; ++i, ++out)
+                *out = char(bytes[i] >= 'a' && bytes[i] <= 'z' ? bytes[i] - ('a' - 'A') : bytes[i]);
             continue;
         }
         const char32_t c = decode(bytes, size, i);

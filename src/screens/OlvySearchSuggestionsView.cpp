@@ -52,7 +52,8 @@ void OlvySearchSuggestionsView::layoutSubviews()
     View::layoutSubviews();
     const qreal inset = 24;
     const qreal width = bounds().width() - 2 * inset;
-    m_heading->setFrame(QRectF(inset, 16, width, 32));
+    // The heading starts where the names' titles do, inside their buttons' padding.
+    m_heading->setFrame(QRectF(inset + kTitleInset, 16, width - kTitleInset, 32));
     for (qsizetype i = 0; i < m_buttons.size(); ++i) {
         // Left-aligned under the heading, as wide as the name, never narrower than a fingertip.
         m_buttons[i]->sizeToFit();

@@ -24,6 +24,7 @@ public:
     std::function<void(const QString& name)> onChoose;
 
     static constexpr qreal kRowHeight = 56;  // a comfortable touch target, as the list rows
+    static constexpr qreal kTitleInset = 8;  // where a button sized to its title starts drawing it
 
 protected:
     void layoutSubviews() override;

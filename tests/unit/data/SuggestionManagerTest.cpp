@@ -54,13 +54,13 @@ TEST_F(SuggestionManagerTest, OffersUpToThreeCloseNamesOfTheLanguageBestFirst)
 {
     struct Case { Vocabulary vocabulary; const char* language; const char* term; QStringList expected; };
     const std::vector<Case> cases = {
-        {Vocabulary::BrandNames, "en", "mirevele", {"Mirevelle", "Mirevelle Atelier", "Mireval"}},
+        {Vocabulary::BrandNames, "en", "mirevele", {"Mirevelle", "Mirevelle Atelier"}},  // Mireval: two slips
         {Vocabulary::BrandNames, "fr", "calvene", {"Calvène"}},
         {Vocabulary::ScentNames, "fr", "vanile", {"Vanille"}},
         {Vocabulary::ScentNames, "de", "Vanille", {"Vanilla"}},    // German shows the English names
         {Vocabulary::ScentNames, "nl", "neroli", {}},              // no Dutch name
         {Vocabulary::ScentNames, "fr", "tubreuse", {"Tubéreuse"}},
-        {Vocabulary::FragranceNames, "fr", "gardenai", {"Lune de gardénia", "Rose Garden"}},
+        {Vocabulary::FragranceNames, "fr", "gardenai", {"Lune de gardénia"}},  // Rose Garden: two slips
         {Vocabulary::FragranceNames, "fr", "rose garten", {"Rose Garden"}},  // no French name: the English one
         {Vocabulary::FragranceNames, "nl", "rozentiun", {"Rozentuin"}},
         {Vocabulary::FragranceNames, "en", "vanila", {"Vanilla Letters"}},
