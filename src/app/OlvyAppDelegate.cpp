@@ -66,6 +66,11 @@ QVariantMap OlvyAppDelegate::loadConfiguration()
     return PropertyList::dictionaryWithContentsOfFile(path);
 }
 
+QVariantMap OlvyAppDelegate::configuration()
+{
+    return g_delegate ? g_delegate->config() : loadConfiguration();
+}
+
 bool OlvyAppDelegate::didFinishLaunchingWithOptions()
 {
     // The first database access: on a fresh installation this copies the bundled catalogue.

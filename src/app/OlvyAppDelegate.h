@@ -62,6 +62,8 @@ public:
 
     // The configuration file "perfume-config" of the application bundle; empty when missing.
     static QVariantMap loadConfiguration();
+    // The running delegate's configuration, or the file's when no delegate runs (tests, tools).
+    static QVariantMap configuration();
 
 private:
     void startImageScan();

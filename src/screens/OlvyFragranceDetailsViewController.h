@@ -11,9 +11,13 @@
 #include "data/Pyramid.h"
 #include "data/ReferenceRecords.h"
 #include "discovery/Recommendation.h"
+#include "platform/mail/MailComposeViewController.h"
+#include "platform/print/PrintInteractionController.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Popover.h"
 #include "platform/ui/TableView.h"
+#include "screens/OlvyShareFragranceViewController.h"
 
 #include <QPointer>
 
@@ -31,7 +35,10 @@ class ScrollView;
 class OlvyFragranceDetailsViewController : public OlvyBaseViewController,
                                            public FragranceDestination,
                                            public TableViewDataSource,
-                                           public TableViewDelegate {
+                                           public TableViewDelegate,
+                                           public OlvyShareFragranceViewControllerDelegate,
+                                           public PopoverControllerDelegate,
+                                           public MailComposeViewControllerDelegate {
     Q_OBJECT
 public:
     // Tile tags of the grid.
@@ -103,6 +110,23 @@ public:
     void changePyramid(GestureRecognizer* recognizer);
     void loadPyramidData();
 
+    // Sharing (OlvyFragranceDetailsSharing.cpp): the share button toggles the popover and
+    // closes a print dialogue; a choice closes the popover and mails or prints the picture of
+    // the screen as shown, with the brand picture over its top-left corner in the picture only.
+    QPointer<PopoverController> sharePopOverController;
+    QPointer<PrintInteractionController> printInteractionController;
+    void showShareDialog();
+    void emailFragrance() override;
+    void printFragrance() override;
+    void popoverControllerDidDismissPopover(PopoverController* popover) override;
+    void mailComposeControllerDidFinish(MailComposeViewController* controller, MailComposeResult result) override;
+    // The screen's root view drawn at the screen's scale, the brand picture ("share_brand_image")
+    // laid over it first; removeBrandImage takes the picture off the screen again.
+    QImage pictureOfScreen();
+    void removeBrandImage();
+    // The print job's device name: "device_name" of the configuration, else the host name.
+    static QString deviceName(const QVariantMap& config);
+
     int numberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
@@ -110,8 +134,8 @@ public:
 protected:
     void loadView() override;
     void configureView() override;
-    // The share button's action; the share popover hangs here.
-    void share() override {}
+    // The share button's action.
+    void share() override { showShareDialog(); }
 
 private:
     void buildContent();
@@ -133,6 +157,10 @@ private:
     void showFragrances();
 
     QPointer<GestureRecognizer> m_pyramidTapRecognizer;
+    QPointer<ImageView> m_shareBrandView;
+    // Each closes what it names, with animation, and forgets it.
+    void dismissSharePopover();
+    void dismissPrintDialogue();
 };
 
 } // namespace olvy

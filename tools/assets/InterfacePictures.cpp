@@ -1,4 +1,4 @@
-// The interface pictures of the screens: logo and bar buttons, the home screen's five button
+// The interface pictures of the screens: logo, bar buttons and the shop's share mark, the home screen's five button
 // backgrounds, the intro's backdrop, the eight style tiles and banners, the explore tiles,
 // the gender icons, the details screen's brand and scent tiles, its notes pyramid in four states
 // and the two toggle icons. All are drawn as vector art at 1x and 2x ("@2x").
@@ -415,18 +415,26 @@ void appendDetailPictures(QList<Picture>& list)
     }});
 }
 
+// A gold flacon centred `flaconX` from the left, standing `inset` above the bottom, and
+// `text` from `textLeft` in light, widely spaced Lato: the logo and the shop's mark.
+void wordMark(QPainter& p, const QRectF& area, qreal flaconX, qreal inset, qreal textLeft, int pixelSize, qreal spacing,
+    const QString& text)
+{
+    stroke(p, flacon(QPointF(area.left() + flaconX, area.bottom() - inset), area.height() - 2 * inset, 0.62), kGold, 1.4);
+    QFont font(QStringLiteral("Lato"));
+    font.setWeight(QFont::Light);
+    font.setPixelSize(pixelSize);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    p.setFont(font);
+    p.setPen(kGold);
+    p.drawText(QRectF(area.left() + textLeft, area.top(), area.width() - textLeft, area.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+}
+
 QList<Picture> pictures()
 {
     QList<Picture> list;
     list.append({QStringLiteral("logo"), QSizeF(132, 34), [](QPainter& p, const QSizeF& size) {
-        stroke(p, flacon(QPointF(13, size.height() - 4), size.height() - 8, 0.62), kGold, 1.4);
-        QFont font(QStringLiteral("Lato"));
-        font.setWeight(QFont::Light);
-        font.setPixelSize(22);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 6);
-        p.setFont(font);
-        p.setPen(kGold);
-        p.drawText(QRectF(32, 0, size.width() - 32, size.height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("OLVY"));
+        wordMark(p, QRectF(QPointF(0, 0), size), 13, 4, 32, 22, 6, QStringLiteral("OLVY"));
     }});
     list.append({QStringLiteral("button_home"), QSizeF(30, 30), [](QPainter& p, const QSizeF&) {
         QPainterPath house;
@@ -442,6 +450,13 @@ QList<Picture> pictures()
         house.lineTo(17, 18);
         house.lineTo(17, 25);
         stroke(p, house, Qt::white, 1.6);
+    }});
+    // The shop's mark laid over the top-left corner of a shared details picture.
+    list.append({QStringLiteral("share_brand"), QSizeF(268, 60), [](QPainter& p, const QSizeF& size) {
+        QPainterPath tag;
+        tag.addRoundedRect(QRectF(0, 0, size.width(), size.height()), 0, 0);
+        p.fillPath(tag, QColor(0x1c, 0x1a, 0x18));
+        wordMark(p, QRectF(QPointF(0, 0), size), 26, 10, 48, 17, 3, QStringLiteral("MAISON VERBENA"));
     }});
     list.append({QStringLiteral("button_sendto"), QSizeF(30, 30), [](QPainter& p, const QSizeF&) {
         QPainterPath envelope;

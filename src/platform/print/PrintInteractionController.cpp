@@ -1,9 +1,9 @@
 #include "platform/print/PrintInteractionController.h"
 
-#include "platform/foundation/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PanelStyle.h"
 #include "platform/ui/ViewController.h"
 
 #include <QFileInfo>
@@ -12,14 +12,10 @@ namespace olvy {
 
 namespace {
 
-QString text(const QString& key)
-{
-    return Bundle::mainBundle().runTimeLocalizedStringForKey(key, QString(), QString()).value_or(key);
-}
+using panelstyle::text;
 
 constexpr qreal kInset = 16;
 constexpr qreal kButtonHeight = 44;
-const QColor kAccent(0x8a, 0x70, 0x4c);
 
 } // namespace
 
@@ -49,19 +45,15 @@ public:
         printer->setTextAlignment(Qt::AlignHCenter);
         printer->setFrame(QRectF(kInset, 44, width, 20));
         root->addSubview(printer);
-        m_status = new Label;
-        m_status->setObjectName(QStringLiteral("printStatus"));
-        m_status->setFont(Font::helveticaNeue(14));
-        m_status->setTextColor(QColor(0xa0, 0x2c, 0x2c));
-        m_status->setTextAlignment(Qt::AlignHCenter);
-        m_status->setNumberOfLines(2);
+        m_status = panelstyle::statusLabel(QStringLiteral("printStatus"));
         m_status->setFrame(QRectF(kInset, 68, width, 40));
         root->addSubview(m_status);
         const qreal buttonWidth = (width - kInset) / 2;
         const qreal buttonTop = root->bounds().height() - kInset - kButtonHeight;
-        m_cancel = makeButton(QStringLiteral("printCancel"), text(QStringLiteral("all.cancel")), QRectF(kInset, buttonTop, buttonWidth, kButtonHeight));
-        m_print = makeButton(QStringLiteral("printButton"), text(QStringLiteral("print.print")),
-            QRectF(2 * kInset + buttonWidth, buttonTop, buttonWidth, kButtonHeight));
+        m_cancel = panelstyle::textButton(QStringLiteral("printCancel"), text(QStringLiteral("all.cancel")));
+        m_cancel->setFrame(QRectF(kInset, buttonTop, buttonWidth, kButtonHeight));
+        m_print = panelstyle::textButton(QStringLiteral("printButton"), text(QStringLiteral("print.print")));
+        m_print->setFrame(QRectF(2 * kInset + buttonWidth, buttonTop, buttonWidth, kButtonHeight));
         m_print->setEnabled(!m_destination.isEmpty());
         root->addSubview(m_cancel);
         root->addSubview(m_print);
@@ -80,32 +72,18 @@ public:
     void showPrinting()
     {
         view();
-        m_status->setTextColor(Qt::darkGray);
-        m_status->setText(text(QStringLiteral("print.printing")));
+        panelstyle::showStatus(m_status, text(QStringLiteral("print.printing")), false);
         m_print->setEnabled(false);
     }
     void showFailure(PrintOutcome outcome)
     {
         view();
-        m_status->setTextColor(QColor(0xa0, 0x2c, 0x2c));
-        m_status->setText(text(outcome == PrintOutcome::NoPrinter ? QStringLiteral("print.no_printer") : QStringLiteral("print.failed")));
+        panelstyle::showStatus(m_status,
+            text(outcome == PrintOutcome::NoPrinter ? QStringLiteral("print.no_printer") : QStringLiteral("print.failed")), true);
         m_print->setEnabled(true);
     }
 
 private:
-    static Button* makeButton(const QString& name, const QString& title, const QRectF& frame)
-    {
-        auto* button = new Button(title);
-        button->setObjectName(name);
-        button->setFont(Font::avenirHeavy(16));
-        button->setTitleColor(kAccent);
-        button->setBorderWidth(1);
-        button->setBorderColor(QColor(0, 0, 0, 40));
-        button->setCornerRadius(6);
-        button->setFrame(frame);
-        return button;
-    }
-
     PrintInteractionController* m_controller;
     QString m_destination;
     Label* m_status = nullptr;

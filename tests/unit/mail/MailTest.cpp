@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QSignalSpy>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -289,19 +288,12 @@ TEST(SmtpSenderTest, ALoginRelayGetsTheCredentialsAndNoLogShowsThem)
     EXPECT_FALSE(lines.contains(QLatin1String("anna.b@example.com")));
 }
 
-int freePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
 TEST(SmtpSenderTest, RefusalsAndUnreachableRelaysAreToldApart)
 {
     test::SmtpRelayProcess relay({QStringLiteral("--refuse"), QStringLiteral("gone@example.com")});
     EXPECT_EQ(sendAndWait(localRelay(relay.port()), fragranceMail(QStringLiteral("gone@example.com"), QStringLiteral("Amber Road"), {})),
         MailSendResult::RecipientRefused);
-    EXPECT_EQ(sendAndWait(localRelay(freePort()), fragranceMail(QStringLiteral("anna.b@example.com"), QStringLiteral("Amber Road"), {})),
+    EXPECT_EQ(sendAndWait(localRelay(test::unusedPort()), fragranceMail(QStringLiteral("anna.b@example.com"), QStringLiteral("Amber Road"), {})),
         MailSendResult::RelayUnreachable);
     // A relay that speaks no TLS is not used in the clear when TLS was asked for.
     MailRelay secure = localRelay(relay.port());
