@@ -11,6 +11,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -83,6 +84,7 @@ bool OlvyAppDelegate::didFinishLaunchingWithOptions()
     defaults.synchronize();
 
     m_config = loadConfiguration();
+    reportMissingSettings(m_config, {QStringLiteral("update_location"), QStringLiteral("app_uuid"), QStringLiteral("image_location")});
 
     Analytics& analytics = Analytics::sharedInstance();
     analytics.configure(m_config);  // "analytics_endpoint", "analytics_outbox_limit"
@@ -100,7 +102,9 @@ bool OlvyAppDelegate::didFinishLaunchingWithOptions()
     startImageScan();
 
     // A kiosk may never leave the foreground, so it can also look for updates on a clock.
-    const double minutes = m_config.value(QStringLiteral("update_interval_minutes")).toDouble();
+    // One check at a time whatever the interval; a fraction of a millisecond would still
+    // flood the timer, and a huge value overflow it.
+    const double minutes = numberSetting(m_config, QStringLiteral("update_interval_minutes"), {0, 0.001, 10080});
     if (minutes > 0) {
         m_updateTimer.setInterval(qRound(minutes * 60000));
         m_updateTimer.start();
@@ -148,9 +152,10 @@ void OlvyAppDelegate::startImageScan()
 
 void OlvyAppDelegate::performDataCheck()
 {
-    // An earlier check still receiving is stopped first, so two transfers never share the file.
-    if (m_downloadAgent)
-        m_downloadAgent->cancel();
+    if (m_checkRunning.exchange(true)) {
+        SystemLog::write(QStringLiteral("data check skipped: the previous one is still running"));
+        return;
+    }
     m_downloadAgent = DownloadAgent::create();
 
     const QString replacement = replacementDatabasePath();
@@ -165,7 +170,11 @@ void OlvyAppDelegate::performDataCheck()
     SystemLog::write(address);
 
     IdleSleep::setIdleTimerDisabled(true);
-    m_downloadAgent->downloadDataFrom(QUrl(address), replacement, this);
+    // The whole transfer of a catalogue at the largest size allowed, even over a slow line.
+    constexpr int kCatalogueTransferMs = 30 * 60 * 1000;
+    const qint64 maxMegabytes = qint64(numberSetting(m_config, QStringLiteral("max_catalogue_mb"), {1024, 1, 65536}));
+    m_downloadAgent->downloadDataFrom(QUrl(address), replacement, this,
+                                      {.maxBodyBytes = maxMegabytes << 20, .totalTimeoutMs = kCatalogueTransferMs});
 }
 
 void OlvyAppDelegate::downloadSucceded(DownloadAgent&)
@@ -174,10 +183,12 @@ void OlvyAppDelegate::downloadSucceded(DownloadAgent&)
     ImageManager* manager = &ImageManager::sharedInstance();
     m_imageManager = manager;
     manager->downloadMissingImagesInBackground();
+    m_checkRunning = false;
 }
 
 void OlvyAppDelegate::downloadFailed(DownloadAgent&)
 {
+    m_checkRunning = false;
     SystemLog::write(QStringLiteral("we failed, but we don't really care... much"));
 }
 

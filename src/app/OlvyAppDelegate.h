@@ -44,8 +44,12 @@ public:
     void handleScannedCode(const QString& code) override;
 
     // Asks the update service for a newer catalogue; runs after launch, on each return and,
-    // when "update_interval_minutes" is set, on that interval while in the foreground.
+    // when "update_interval_minutes" is set, on that interval while in the foreground. A check
+    // asked for while one is still running (asking, receiving or replacing) leaves that one
+    // running and does nothing else, so a slow download lands and a replacement never meets
+    // a new download.
     void performDataCheck();
+    bool isCheckRunning() const { return m_checkRunning; }
     // Swaps the downloaded catalogue in (when it passes validation), then scans for pictures.
     void downloadSucceded(DownloadAgent& agent) override;
     void downloadFailed(DownloadAgent& agent) override;
@@ -71,6 +75,8 @@ private:
     QVariantMap m_config;
     std::shared_ptr<DownloadAgent> m_downloadAgent;
     std::atomic<ImageManager*> m_imageManager = nullptr;
+    // Set by a check, cleared by its outcome (on the replacement's thread after a success).
+    std::atomic<bool> m_checkRunning = false;
     QTimer m_updateTimer;
     QWidget* m_window = nullptr;
     std::unique_ptr<IdleReset> m_idleReset;

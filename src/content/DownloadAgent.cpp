@@ -20,7 +20,7 @@ DownloadAgent::~DownloadAgent()
     discardFile();
 }
 
-void DownloadAgent::downloadDataFrom(const QUrl& url, const QString& path, DownloadAgentProtocol* delegate)
+void DownloadAgent::downloadDataFrom(const QUrl& url, const QString& path, DownloadAgentProtocol* delegate, TransferLimits limits)
 {
     m_downloadDelegate = delegate;
     m_saveFileLocation = path;
@@ -31,7 +31,11 @@ void DownloadAgent::downloadDataFrom(const QUrl& url, const QString& path, Downl
         .data = [self](const QByteArray& chunk) { self->receivedData(chunk); },
         .finished = [self] { self->finished(); },
         .failed = [self](const QString&) { self->failed(); },
-    });
+        .refused = [self](const QString& reason) {
+            SystemLog::write(QStringLiteral("update refused: %1").arg(reason));
+            self->failed();
+        },
+    }, limits);
     m_dataConnection->start();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/net/Transfer.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -10,7 +12,6 @@ class QSaveFile;
 namespace olvy {
 
 class DownloadAgent;
-class Transfer;
 
 // The receiver of a download's outcome.
 class DownloadAgentProtocol {
@@ -33,8 +34,9 @@ public:
     DownloadAgent& operator=(const DownloadAgent&) = delete;
 
     // Starts fetching `url` into `path` and returns at once; the events arrive on the main
-    // thread. `delegate` must outlive the transfer.
-    void downloadDataFrom(const QUrl& url, const QString& path, DownloadAgentProtocol* delegate);
+    // thread. `delegate` must outlive the transfer. An answer beyond `limits` is refused with
+    // one log line and reported as a failure.
+    void downloadDataFrom(const QUrl& url, const QString& path, DownloadAgentProtocol* delegate, TransferLimits limits = {});
     // Ends the transfer without a word to the delegate and discards what was received.
     // Main thread.
     void cancel();

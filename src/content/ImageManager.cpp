@@ -2,6 +2,7 @@
 
 #include "content/BackgroundThread.h"
 #include "content/PictureCheck.h"
+#include "data/DataUpdateManager.h"
 #include "data/FragranceManager.h"
 #include "data/UserLanguage.h"
 #include "platform/foundation/Bundle.h"
@@ -22,6 +23,9 @@
 namespace olvy {
 
 namespace {
+
+// What one picture transfer may take: no bottle picture comes near either.
+constexpr TransferLimits kPictureLimits{.maxBodyBytes = 10 << 20, .totalTimeoutMs = 120000};
 
 // Picture names come from a downloaded catalogue: only a plain file name may be joined to a
 // folder or an address.
@@ -58,8 +62,8 @@ std::optional<QByteArray> loadPicture(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (!isCompletePicture(bytes))
+    QByteArray bytes = file.read(kPictureLimits.maxBodyBytes + 1);
+    if (!isUsablePicture(bytes))
         return std::nullopt;
     return bytes;
 }
@@ -87,6 +91,7 @@ ImageManager& ImageManager::sharedInstance()
 ImageManager::ImageManager(QString cacheDirectory, QVariantMap config)
     : m_cacheDirectory(std::move(cacheDirectory))
     , m_config(std::move(config))
+    , m_refused(QDir(FileSystem::documentsDirectory()).filePath(QStringLiteral("refused_pictures.txt")))
 {
 }
 
@@ -160,6 +165,11 @@ void ImageManager::downloadLargeImageForFragrance(const Fragrance& fragrance)
 void ImageManager::downloadMissingImages()
 {
     const QList<Fragrance> fragrances = FragranceManager().allFragrancesForLanguage(currentUserLanguage());
+    const OptionalDate catalogue = DataUpdateManager().lastUpdateDate();
+    {
+        std::lock_guard lock(m_mutex);
+        m_refused.useCatalogue(catalogue ? QString::number(catalogue->toSecsSinceEpoch()) : QStringLiteral("none"));
+    }
     for (const Fragrance& fragrance : fragrances) {
         if (!fragranceMediumImageAvailable(fragrance))
             downloadMediumImageForFragrance(fragrance);
@@ -179,6 +189,8 @@ void ImageManager::queueImage(const OptionalText& name)
     if (!usable)
         return;
     std::lock_guard lock(m_mutex);
+    if (m_refused.contains(*usable))
+        return;
     m_downloadQueue.push_back(*usable);
     if (!m_downloading) {
         m_downloading = true;
@@ -207,7 +219,8 @@ bool ImageManager::downloadNextImage()
         .data = [this](const QByteArray& chunk) { receivedData(chunk); },
         .finished = [this] { transferEnded(true); },
         .failed = [this](const QString&) { transferEnded(false); },
-    });
+        .refused = [this](const QString& reason) { transferRefused(reason); },
+    }, kPictureLimits);
     m_downloadConnection->start();
     return true;
 }
@@ -244,13 +257,34 @@ void ImageManager::transferEnded(bool finished)
         NotificationCenter::defaultCenter().post(kImageManagerQueueComplete);
 }
 
+void ImageManager::transferRefused(const QString& reason)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        refuseCurrentItem(reason);
+    }
+    transferEnded(false);
+}
+
+void ImageManager::refuseCurrentItem(const QString& reason)
+{
+    SystemLog::write(QStringLiteral("picture %1 not stored: %2").arg(m_currentItem, reason));
+    m_refused.add(m_currentItem);
+}
+
 void ImageManager::storeCurrentItem()
 {
     // Only an answer with status 200 gathered a body.
     if (!m_imageData || m_imageData->isEmpty())
         return;
-    if (!isCompletePicture(*m_imageData)) {
-        SystemLog::write(QStringLiteral("picture %1 not stored: the answer is not a picture").arg(m_currentItem));
+    const std::optional<PictureSize> size = completePictureSize(*m_imageData);
+    if (!size) {
+        refuseCurrentItem(QStringLiteral("the answer is not a picture"));
+        return;
+    }
+    if (!isUsablePicture(*m_imageData)) {
+        refuseCurrentItem(QStringLiteral("its stated size %1 × %2 is more than %3 × %3")
+                              .arg(size->width).arg(size->height).arg(kLargestPictureSide));
         return;
     }
     const QString path = cachePath(m_currentItem);

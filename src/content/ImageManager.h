@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/RefusedPictures.h"
 #include "data/Fragrance.h"
 
 #include <QByteArray>
@@ -59,6 +60,10 @@ private:
     void receivedResponse(int statusCode);
     void receivedData(const QByteArray& chunk);
     void transferEnded(bool finished);
+    void transferRefused(const QString& reason);
+    // With m_mutex held: logs why the current picture is not kept and never fetches it again
+    // for this catalogue.
+    void refuseCurrentItem(const QString& reason);
     void storeCurrentItem();
 
     const QString m_cacheDirectory;
@@ -71,6 +76,7 @@ private:
     std::optional<QByteArray> m_imageData;
     int m_statusCode = 0;
     QString m_currentItem;
+    RefusedPictures m_refused;
 };
 
 } // namespace olvy

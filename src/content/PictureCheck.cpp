@@ -32,7 +32,7 @@ bool isStartOfFrame(uint8_t marker)
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-bool isJpeg(const Reader& r)
+bool isJpeg(const Reader& r, PictureSize& size)
 {
     if (!r.has(0, 2) || r.byte(0) != 0xFF || r.byte(1) != 0xD8)
         return false;
@@ -60,6 +60,7 @@ bool isJpeg(const Reader& r)
         if (isStartOfFrame(marker)) {
             if (length < 8 || r.u16(pos + 3) == 0 || r.u16(pos + 5) == 0 || r.byte(pos + 7) == 0 || r.byte(pos + 7) > 4)
                 return false;
+            size = {r.u16(pos + 5), r.u16(pos + 3)};
             sawFrame = true;
         }
         pos += length;
@@ -99,7 +100,7 @@ uint32_t crc32(const uint8_t* data, size_t length)
     return c ^ 0xFFFFFFFFu;
 }
 
-bool isPng(const Reader& r)
+bool isPng(const Reader& r, PictureSize& size)
 {
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (!r.has(0, 8) || !std::equal(signature, signature + 8, r.at(0)))
@@ -116,6 +117,8 @@ bool isPng(const Reader& r)
             return false;
         if (index == 0 && (type != "IHDR" || length != 13 || r.u32(pos + 8) == 0 || r.u32(pos + 12) == 0))
             return false;
+        if (index == 0)
+            size = {r.u32(pos + 8), r.u32(pos + 12)};
         if (type == "IDAT")
             sawData = true;
         if (type == "IEND")
@@ -126,10 +129,24 @@ bool isPng(const Reader& r)
 
 } // namespace
 
-bool isCompletePicture(const QByteArray& bytes)
+std::optional<PictureSize> completePictureSize(const QByteArray& bytes)
 {
     const Reader reader(bytes);
-    return isJpeg(reader) || isPng(reader);
+    PictureSize size;
+    if (isJpeg(reader, size) || isPng(reader, size))
+        return size;
+    return std::nullopt;
+}
+
+bool isCompletePicture(const QByteArray& bytes)
+{
+    return completePictureSize(bytes).has_value();
+}
+
+bool isUsablePicture(const QByteArray& bytes)
+{
+    const std::optional<PictureSize> size = completePictureSize(bytes);
+    return size && size->width <= kLargestPictureSide && size->height <= kLargestPictureSide;
 }
 
 } // namespace olvy

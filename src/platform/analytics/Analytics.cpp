@@ -6,6 +6,7 @@
 #include "platform/analytics/OutboxWorker.h"
 #include "platform/analytics/UploadBatch.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/SystemLog.h"
 
 #include <QDateTime>
@@ -125,8 +126,7 @@ Analytics::~Analytics()
 void Analytics::configure(const QVariantMap& config)
 {
     setEndpoint(config.value(QStringLiteral("analytics_endpoint")).toString());
-    const QVariant limit = config.value(QStringLiteral("analytics_outbox_limit"));
-    setOutboxLimit(limit.isValid() ? limit.toInt() : Outbox::kDefaultLimit);
+    setOutboxLimit(int(numberSetting(config, QStringLiteral("analytics_outbox_limit"), {Outbox::kDefaultLimit, 1, 1000000})));
 }
 
 void Analytics::setEndpoint(const QString& url)

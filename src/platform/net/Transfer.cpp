@@ -7,14 +7,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 
 namespace olvy {
 
 namespace {
-
-// A peer that goes silent for this long ends the transfer as failed, so a stalled server
-// never holds a queue forever.
-constexpr int kInactivityTimeoutMs = 60000;
 
 // Unlike runOnMainThread(), later even when called there: start() always returns first.
 void queueOnMainThread(std::function<void()> work)
@@ -40,14 +37,15 @@ bool isHttpStatusError(QNetworkReply::NetworkError error)
 
 } // namespace
 
-std::shared_ptr<Transfer> Transfer::create(QUrl url, TransferEvents events)
+std::shared_ptr<Transfer> Transfer::create(QUrl url, TransferEvents events, TransferLimits limits)
 {
-    return std::shared_ptr<Transfer>(new Transfer(std::move(url), std::move(events)));
+    return std::shared_ptr<Transfer>(new Transfer(std::move(url), std::move(events), limits));
 }
 
-Transfer::Transfer(QUrl url, TransferEvents events)
+Transfer::Transfer(QUrl url, TransferEvents events, TransferLimits limits)
     : m_url(std::move(url))
     , m_events(std::move(events))
+    , m_limits(limits)
 {
 }
 
@@ -85,20 +83,28 @@ void Transfer::begin()
         return;
     const QString scheme = m_url.scheme();
     if (!m_url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        const auto failed = std::move(m_events.failed);
-        release();
-        if (failed)
-            failed(QStringLiteral("not a valid address: %1").arg(m_url.toString()));
+        fail(QStringLiteral("not a valid address: %1").arg(m_url.toString()));
         return;
     }
 
     QNetworkRequest request(m_url);
-    request.setTransferTimeout(kInactivityTimeoutMs);
+    request.setTransferTimeout(m_limits.silenceTimeoutMs);
     m_reply = networkManager().get(request);
     const std::weak_ptr<Transfer> weak = weak_from_this();
+    if (m_limits.totalTimeoutMs > 0) {
+        // Parented to the reply, so it goes with it.
+        QTimer::singleShot(m_limits.totalTimeoutMs, m_reply, [weak, seconds = m_limits.totalTimeoutMs / 1000.0] {
+            if (const auto self = weak.lock(); self && !self->m_cancelled && self->m_reply)
+                self->refuse(QStringLiteral("took longer than %1 s").arg(seconds));
+        });
+    }
+    QObject::connect(m_reply, &QNetworkReply::metaDataChanged, m_reply, [weak] {
+        if (const auto self = weak.lock(); self && !self->m_cancelled && self->m_reply)
+            self->exceedsLimits(0);
+    });
     QObject::connect(m_reply, &QNetworkReply::readyRead, m_reply, [weak] {
         const auto self = weak.lock();
-        if (!self || self->m_cancelled || !self->m_reply)
+        if (!self || self->m_cancelled || !self->m_reply || self->exceedsLimits(self->m_reply->bytesAvailable()))
             return;
         self->deliverResponse();
         if (self->m_cancelled)
@@ -109,6 +115,43 @@ void Transfer::begin()
         if (const auto self = weak.lock())
             self->end();
     });
+}
+
+void Transfer::fail(const QString& reason)
+{
+    const auto failed = std::move(m_events.failed);
+    release();
+    if (failed)
+        failed(reason);
+}
+
+void Transfer::refuse(const QString& reason)
+{
+    if (!m_events.refused) {
+        fail(reason);
+        return;
+    }
+    const auto refused = std::move(m_events.refused);
+    release();
+    refused(reason);
+}
+
+bool Transfer::exceedsLimits(qint64 incomingBytes)
+{
+    if (m_limits.maxBodyBytes < 0)
+        return false;
+    // Content-Length tells before the first byte; a body without one is counted as it comes.
+    const QVariant stated = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (stated.isValid() && stated.toLongLong() > m_limits.maxBodyBytes) {
+        refuse(QStringLiteral("the answer states %1 bytes, more than the %2 accepted").arg(stated.toLongLong()).arg(m_limits.maxBodyBytes));
+        return true;
+    }
+    m_received += incomingBytes;
+    if (m_received > m_limits.maxBodyBytes) {
+        refuse(QStringLiteral("the answer is longer than the %1 bytes accepted").arg(m_limits.maxBodyBytes));
+        return true;
+    }
+    return false;
 }
 
 void Transfer::deliverResponse()
@@ -136,13 +179,11 @@ void Transfer::end()
     const bool answered = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
         && (error == QNetworkReply::NoError || isHttpStatusError(error));
     if (!answered) {
-        const auto failed = std::move(m_events.failed);
-        const QString reason = m_reply->errorString();
-        release();
-        if (failed)
-            failed(reason);
+        fail(m_reply->errorString());
         return;
     }
+    if (exceedsLimits(m_reply->bytesAvailable()))
+        return;
     deliverResponse();
     if (m_cancelled)
         return;

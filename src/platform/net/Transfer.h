@@ -20,6 +20,17 @@ struct TransferEvents {
     std::function<void(const QByteArray& chunk)> data;
     std::function<void()> finished;
     std::function<void(const QString& error)> failed;
+    // The answer went beyond the transfer's limits (the reason names the limit); without this
+    // handler, `failed` is told instead.
+    std::function<void(const QString& reason)> refused;
+};
+
+// What a transfer accepts before it gives up. A peer must not be able to fill the memory or the
+// disk, or hold a transfer open for ever by sending a byte now and then.
+struct TransferLimits {
+    qint64 maxBodyBytes = -1;    // -1: no limit; refused early when Content-Length says more
+    int totalTimeoutMs = 0;      // 0: no limit on the whole transfer
+    int silenceTimeoutMs = 60000;
 };
 
 // One HTTP GET with per-event delivery. Created idle; start() hands the request to the
@@ -27,10 +38,11 @@ struct TransferEvents {
 // The response event comes once, before the first chunk, with the status of the final answer
 // (redirects followed). A status other than 2xx is an answer, not a failure: it is reported as
 // a response and ends with `finished`. A failure is no answer, a broken connection, a body cut
-// short or an address that is not a valid one.
+// short, an address that is not a valid one, or an answer beyond the transfer's limits (its
+// failure then names the limit).
 class Transfer : public std::enable_shared_from_this<Transfer> {
 public:
-    static std::shared_ptr<Transfer> create(QUrl url, TransferEvents events);
+    static std::shared_ptr<Transfer> create(QUrl url, TransferEvents events, TransferLimits limits = {});
     ~Transfer();
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -42,8 +54,14 @@ public:
     void cancel();
 
 private:
-    Transfer(QUrl url, TransferEvents events);
+    Transfer(QUrl url, TransferEvents events, TransferLimits limits);
     void begin();
+    // Ends the transfer as failed with `reason`.
+    void fail(const QString& reason);
+    // Ends the transfer as refused for its limits.
+    void refuse(const QString& reason);
+    // Fails the transfer when its answer is beyond the limits; returns whether it did.
+    bool exceedsLimits(qint64 incomingBytes);
     void deliverResponse();
     void deliverData(const QByteArray& chunk);
     void end();
@@ -51,7 +69,9 @@ private:
 
     const QUrl m_url;
     TransferEvents m_events;
+    const TransferLimits m_limits;
     QNetworkReply* m_reply = nullptr;
+    qint64 m_received = 0;
     bool m_responded = false;
     std::atomic<bool> m_cancelled = false;
 };

@@ -21,6 +21,7 @@ Fetched fetch(const QString& address)
         .data = [result](const QByteArray& chunk) { result->body += chunk; },
         .finished = [result] { result->finished = true; },
         .failed = [result](const QString&) { result->failed = true; },
+        .refused = {},
     });
     transfer->start();
     EXPECT_TRUE(test::waitUntil([&] { return result->finished || result->failed; })) << address.toStdString();

@@ -229,21 +229,27 @@ TEST_F(DataCheckTest, AConnectionDroppedMidBodyFailsAndLeavesNoReplacementFile)
     EXPECT_EQ(test::readFile(workingCatalogue()), workingBefore);
 }
 
-TEST_F(DataCheckTest, ASecondCheckCancelsTheEarlierTransferBeforeItDeletesTheFile)
+TEST_F(DataCheckTest, ASecondCheckWhileOneRunsLeavesItRunningAndItLands)
 {
     test::ContentServerProcess server(serverRoot(), {QStringLiteral("--throttle-ms"), QStringLiteral("300")});
     launch(server);
     delegate->performDataCheck();
     const std::shared_ptr<DownloadAgent> first = delegate->downloadAgent();
     test::waitUntil([] { return false; }, 50);
-    check();
-    test::waitUntil([] { return false; }, 400); // the first answer would have come by now
+    SystemLog::Capture secondLog;
+    delegate->performDataCheck();
+    EXPECT_EQ(secondLog.lines(), QStringList{QStringLiteral("data check skipped: the previous one is still running")});
+    EXPECT_EQ(delegate->downloadAgent(), first);
+    ASSERT_TRUE(test::waitUntil([&] { return delegate->outcomes() > 0; }));
     settle();
-    EXPECT_FALSE(first->success());
+    EXPECT_TRUE(first->success());
     EXPECT_EQ(delegate->succeeded, 1);
     EXPECT_EQ(delegate->failed, 0);
     EXPECT_EQ(fragranceNames(), QStringLiteral("Old,New"));
     EXPECT_EQ(test::readFile(replacementDatabasePath()), published());
+    EXPECT_EQ(server.requestedPaths(QLatin1Char('/') + test::kAppUuid).size(), 1);
+    // Once it has landed, the next check asks again.
+    EXPECT_FALSE(delegate->isCheckRunning());
 }
 
 TEST_F(DataCheckTest, TheUpdateIntervalRepeatsTheCheckOnlyWhileInTheForeground)
