@@ -1,5 +1,6 @@
 #include "DatabaseHelper.h"
 
+#include "data/CatalogueChecker.h"
 #include "data/SearchIndex.h"
 #include "data/TextFolding.h"
 #include "platform/foundation/Bundle.h"
@@ -10,6 +11,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 #include <sqlite3.h>
 
@@ -17,12 +21,34 @@ namespace olvy {
 
 namespace {
 
+// No query of the kiosk takes more than a few milliseconds; one that runs for this long is
+// stopped (it fails, reported), so that no catalogue can hold the connection lock for good.
+constexpr int kQueryTimeLimitMs = 5000;
+
+// Copies `source` into the open `destination`; false when `source` cannot be read.
+bool copyInto(const QString& source, QFile& destination, bool* written)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    *written = true;
+    char buffer[1 << 16];
+    for (qint64 n; (n = in.read(buffer, sizeof buffer)) != 0;) {
+        if (n < 0 || destination.write(buffer, n) != n) {
+            *written = false;
+            break;
+        }
+    }
+    *written = *written && destination.flush();
+    return true;
+}
+
+// The problems of a rejected candidate named in its one log line.
+constexpr size_t kProblemsLogged = 3;
+
 // Opens the candidate on a trial connection; returns the rejection line, or empty when it passes.
 QString rejectionOfCandidate(const QString& path)
 {
-    if (!QFileInfo::exists(path))
-        return QStringLiteral("no new database");
-
     SqliteDatabase trial(QStringLiteral("candidate"), SqliteDatabase::Reporting::Silent);
     if (!trial.open(path, SqliteDatabase::Mode::ReadOnly))
         return QStringLiteral("can't open database");
@@ -32,7 +58,16 @@ QString rejectionOfCandidate(const QString& path)
     SqliteStatement check(trial, "PRAGMA quick_check");
     if (!check.step() || check.text(0) != QLatin1String("ok"))
         return QStringLiteral("new database failed its integrity check");
-    return {};
+    // Then the rules of `olvy-catalog check`: a catalogue the app cannot use is no update.
+    const catalog::Problems problems = catalog::CatalogueChecker::check(path, catalog::CatalogueChecker::SearchIndexRule::MayBeMissing);
+    if (problems.empty())
+        return {};
+    QStringList messages;
+    for (size_t i = 0; i < problems.size() && i < kProblemsLogged; ++i)
+        messages.append(problems[i].message);
+    if (problems.size() > kProblemsLogged)
+        messages.append(QStringLiteral("%1 more").arg(problems.size() - kProblemsLogged));
+    return QStringLiteral("new database rejected: %1").arg(messages.join(QStringLiteral("; ")));
 }
 
 // Whether the file at `path` is a catalogue the app can start from: a database with a readable
@@ -51,6 +86,7 @@ bool isUsableWorkingFile(const QString& path)
 DatabaseHelper::DatabaseHelper()
     : m_database(QStringLiteral("catalogue"))
 {
+    m_database.setStepTimeLimit(kQueryTimeLimitMs);
     m_database.setDamageHandler([this](const QString& message) { markDamaged(message); });
 }
 
@@ -103,7 +139,8 @@ void DatabaseHelper::openWorkingFile()
                 QFile::remove(damageMarkerPath());
         }
         // Never created here: an empty file would pass for a catalogue at every later launch.
-        m_database.open(path, SqliteDatabase::Mode::ReadWrite, &error);
+        // Read-only: nothing but a replacement changes the working catalogue.
+        m_database.open(path, SqliteDatabase::Mode::ReadOnly, &error);
     }
     m_searchIndexCurrent = false;
     if (!m_database.isOpen()) {
@@ -165,8 +202,30 @@ void DatabaseHelper::closeDatabase()
 
 bool DatabaseHelper::replaceDatabase(const QString& path)
 {
+    const QString notCopied = QStringLiteral("could not copy the new database into place; keeping the old one");
+    if (!QFileInfo::exists(path)) {
+        SystemLog::write(QStringLiteral("no new database"));
+        return false;
+    }
+    // The candidate is first copied to a private file beside the working one; that file is
+    // validated and then renamed over the working file. What is installed is exactly what was
+    // validated, whatever writes `path` meanwhile, and a failed copy leaves the old file.
+    QTemporaryFile candidate(QDir(FileSystem::documentsDirectory()).filePath(QStringLiteral("perfume_database.candidate-XXXXXX")));
+    bool written = false;
+    if (!candidate.open()) {
+        SystemLog::write(notCopied);
+        return false;
+    }
+    if (!copyInto(path, candidate, &written)) {
+        SystemLog::write(QStringLiteral("can't open database"));
+        return false;
+    }
+    if (!written) {
+        SystemLog::write(notCopied);
+        return false;
+    }
     // Validation needs no lock: it never touches the working connection.
-    const QString rejection = rejectionOfCandidate(path);
+    const QString rejection = rejectionOfCandidate(candidate.fileName());
     if (!rejection.isEmpty()) {
         SystemLog::write(rejection);
         return false;
@@ -174,15 +233,16 @@ bool DatabaseHelper::replaceDatabase(const QString& path)
 
     std::lock_guard lock(m_mutex);
     closeConnection();
-    // The copy lands beside the working file and is renamed over it, so a failed copy
-    // leaves the old working file in place.
-    const bool copied = FileSystem::copyAtomically(path, databasePath());
-    if (copied)
+    const bool renamed = std::rename(QFile::encodeName(candidate.fileName()).constData(),
+                                     QFile::encodeName(databasePath()).constData()) == 0;
+    if (renamed) {
+        candidate.setAutoRemove(false);
         QFile::remove(damageMarkerPath());
-    else
-        SystemLog::write(QStringLiteral("could not copy the new database into place; keeping the old one"));
+    } else {
+        SystemLog::write(notCopied);
+    }
     connection();
-    return copied;
+    return renamed;
 }
 
 } // namespace olvy

@@ -91,6 +91,14 @@ void createCatalogue(const QString& path, const QString& inserts)
     createDatabase(path, schemaSql() + QLatin1Char('\n') + inserts);
 }
 
+QString replacingTable(const QString& table, const QString& replacement)
+{
+    QString schema = schemaSql();
+    const qsizetype start = schema.indexOf(QStringLiteral("create table %1 (").arg(table));
+    const qsizetype end = schema.indexOf(QStringLiteral(");"), start);
+    return replacement + schema.remove(start, end + 2 - start);
+}
+
 void damageMiddlePage(const QString& path)
 {
     QFile file(path);

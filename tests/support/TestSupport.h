@@ -46,6 +46,9 @@ QString schemaSql();
 void createDatabase(const QString& path, const QString& sql);
 // The schema plus `inserts`, at `path`.
 void createCatalogue(const QString& path, const QString& inserts);
+// The catalogue schema with `table` replaced by `replacement` (created first, before the
+// indexes), or left out when `replacement` is empty.
+QString replacingTable(const QString& table, const QString& replacement);
 // Overwrites the database page in the middle of the SQLite file at `path` with garbage, as a
 // failing disk does: the schema at its start still reads, the rows on that page do not.
 void damageMiddlePage(const QString& path);

@@ -1,7 +1,7 @@
 #include "CatalogueBuilder.h"
 
-#include "CatalogueRules.h"
-#include "CatalogueSchema.h"
+#include "data/CatalogueRules.h"
+#include "data/CatalogueSchema.h"
 #include "CatalogueValues.h"
 #include "CatalogueWriter.h"
 #include "ConsistencyCheck.h"

@@ -1,6 +1,6 @@
 #include "CatalogueSynthesizer.h"
 
-#include "CatalogueSchema.h"
+#include "data/CatalogueSchema.h"
 #include "CatalogueWriter.h"
 #include "ConsistencyCheck.h"
 #include "RowValidator.h"

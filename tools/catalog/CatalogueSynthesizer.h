@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Problem.h"
+#include "data/Problem.h"
 
 #include <QString>
 

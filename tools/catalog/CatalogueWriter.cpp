@@ -1,7 +1,7 @@
 #include "CatalogueWriter.h"
 
-#include "CatalogueRules.h"
 #include "SearchTexts.h"
+#include "data/CatalogueRules.h"
 #include "data/SearchIndex.h"
 
 #include <QDir>

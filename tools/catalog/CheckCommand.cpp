@@ -1,6 +1,6 @@
 // olvy-catalog check FILE
 
-#include "CatalogueChecker.h"
+#include "data/CatalogueChecker.h"
 #include "Command.h"
 #include "CommandLine.h"
 

@@ -1,7 +1,7 @@
 #include "ConsistencyCheck.h"
 
-#include "CatalogueRules.h"
-#include "CatalogueSchema.h"
+#include "data/CatalogueRules.h"
+#include "data/CatalogueSchema.h"
 #include "CatalogueValues.h"
 #include "platform/sqlite/SqliteDatabase.h"
 #include "platform/sqlite/SqliteStatement.h"

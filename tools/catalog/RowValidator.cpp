@@ -1,6 +1,6 @@
 #include "RowValidator.h"
 
-#include "CatalogueRules.h"
+#include "data/CatalogueRules.h"
 #include "CatalogueValues.h"
 
 namespace olvy::catalog {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CatalogueSchema.h"
+#include "data/CatalogueSchema.h"
 #include "platform/sqlite/SqliteDatabase.h"
 #include "platform/sqlite/SqliteStatement.h"
 

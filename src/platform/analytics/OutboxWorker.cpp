@@ -11,6 +11,13 @@
 
 namespace olvy {
 
+namespace {
+// A collector answers with a status and a few bytes at most; a longer or endless reply, or one
+// that never ends, must not fill the memory or hold the uploads.
+constexpr qint64 kLargestReplyBytes = 64 * 1024;
+constexpr int kUploadTimeLimitMs = 60000;
+} // namespace
+
 bool HitQueue::push(Hit hit)
 {
     std::lock_guard lock(m_mutex);
@@ -139,7 +146,26 @@ void OutboxWorker::upload()
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(30000);
     m_reply = m_network->post(request, uploadBody(m_outbox->installationId(), m_droppedSent, hits));
+    m_replyBytes = 0;
+    m_replyRefusal.clear();
+    connect(m_reply, &QNetworkReply::readyRead, this, &OutboxWorker::skipReply);
     connect(m_reply, &QNetworkReply::finished, this, &OutboxWorker::uploadFinished);
+    // The whole exchange is bounded too, not only each silence.
+    QTimer::singleShot(kUploadTimeLimitMs, m_reply, [this] { refuseReply(QStringLiteral("no answer within %1 s").arg(kUploadTimeLimitMs / 1000)); });
+}
+
+void OutboxWorker::skipReply()
+{
+    // Only the status matters: the body is counted and dropped, never kept.
+    m_replyBytes += m_reply->skip(m_reply->bytesAvailable());
+    if (m_replyBytes > kLargestReplyBytes)
+        refuseReply(QStringLiteral("the reply is longer than %1 bytes").arg(kLargestReplyBytes));
+}
+
+void OutboxWorker::refuseReply(const QString& reason)
+{
+    m_replyRefusal = reason;
+    m_reply->abort();
 }
 
 void OutboxWorker::uploadFinished()
@@ -147,7 +173,7 @@ void OutboxWorker::uploadFinished()
     QNetworkReply* reply = std::exchange(m_reply, nullptr);
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+    if (m_replyRefusal.isEmpty() && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
         m_outbox->removeThrough(m_lastSentId);
         m_outbox->acknowledgeDropped(m_droppedSent);
         m_failures = 0;
@@ -157,8 +183,11 @@ void OutboxWorker::uploadFinished()
     }
     ++m_failures;
     const std::chrono::milliseconds delay = m_policy.retryDelay(m_failures);
+    const QString reason = !m_replyRefusal.isEmpty() ? m_replyRefusal
+        : status > 0                                ? QStringLiteral("HTTP %1").arg(status)
+                                                    : reply->errorString();
     SystemLog::write(QStringLiteral("analytics upload failed (%1), next try in %2 s")
-                         .arg(status > 0 ? QStringLiteral("HTTP %1").arg(status) : reply->errorString())
+                         .arg(reason)
                          .arg(double(delay.count()) / 1000.0));
     scheduleUpload(delay);
 }

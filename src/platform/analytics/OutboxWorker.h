@@ -54,6 +54,9 @@ private:
     void foldCrashJournals();
     void scheduleUpload(std::chrono::milliseconds delay);
     void upload();
+    void skipReply();
+    // Cuts the current upload off; it then fails with `reason` and the hits stay.
+    void refuseReply(const QString& reason);
     void uploadFinished();
 
     const QString m_outboxPath;
@@ -67,6 +70,8 @@ private:
     QNetworkAccessManager* m_network = nullptr;
     QTimer m_uploadTimer;
     QNetworkReply* m_reply = nullptr;
+    qint64 m_replyBytes = 0;
+    QString m_replyRefusal;  // why the current reply was cut off, or empty
     qint64 m_lastSentId = 0;
     qint64 m_droppedSent = 0;
     int m_failures = 0;

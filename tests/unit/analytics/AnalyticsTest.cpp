@@ -4,6 +4,7 @@
 
 #include "AnalyticsTestSupport.h"
 #include "Collector.h"
+#include "HostileServer.h"
 #include "TestSupport.h"
 
 #include <QJsonArray>
@@ -152,6 +153,20 @@ TEST_F(AnalyticsTest, UnreachableCollectorKeepsHits)
     ASSERT_TRUE(eventually([&] {
         return log.lines().filter(QStringLiteral("analytics upload failed")).size() >= 3;
     }));
+    EXPECT_EQ(outboxCount(analytics.outboxPath()), 1);
+}
+
+TEST_F(AnalyticsTest, AnEndlessReplyIsCutOffAndTheHitsStay)
+{
+    test::HostileServer server;
+    server.on(QStringLiteral("/collect"), test::HostileServer::endless());
+    SystemLog::Capture log;
+    analytics.trackerWithTrackingId(QStringLiteral("UA-endless")).sendScreenView();
+    analytics.setUploadPolicy(quickUploads());
+    analytics.setEndpoint(server.baseUrl() + QStringLiteral("/collect"));
+    ASSERT_TRUE(eventually([&] { return log.lines().filter(QStringLiteral("analytics upload failed")).size() >= 2; }));
+    EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("analytics upload failed (the reply is longer than 65536 bytes)")))
+        << log.lines().first().toStdString();
     EXPECT_EQ(outboxCount(analytics.outboxPath()), 1);
 }
 

@@ -1,5 +1,5 @@
 #include "CatalogueBuilder.h"
-#include "CatalogueChecker.h"
+#include "data/CatalogueChecker.h"
 #include "platform/sqlite/SqliteDatabase.h"
 #include "platform/sqlite/SqliteStatement.h"
 

@@ -1,11 +1,13 @@
-#include "CatalogueChecker.h"
+#include "data/CatalogueChecker.h"
 #include "data/SearchIndex.h"
 
 #include "CatalogueTestSupport.h"
 #include "TestSupport.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <QTimeZone>
 
 #include <sqlite3.h>
 
@@ -24,14 +26,7 @@ QStringList checked(const QString& path)
     return lines;
 }
 
-// The schema with `table` replaced by `replacement` (created first, before the indexes).
-QString replacingTable(const QString& table, const QString& replacement)
-{
-    QString schema = test::schemaSql();
-    const qsizetype start = schema.indexOf(QStringLiteral("create table %1 (").arg(table));
-    const qsizetype end = schema.indexOf(QStringLiteral(");"), start);
-    return replacement + schema.remove(start, end + 2 - start);
-}
+using test::replacingTable;
 
 // The database of `sql` at `path`, with its search index built as the tools build it.
 void createIndexed(const QString& path, const QString& sql)
@@ -50,13 +45,6 @@ void execute(const QString& path, const char* sql)
     ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
-}
-
-QString withoutTable(QString schema, const QString& table)
-{
-    const qsizetype start = schema.indexOf(QStringLiteral("create table %1 (").arg(table));
-    const qsizetype end = schema.indexOf(QStringLiteral(");"), start);
-    return schema.remove(start, end + 2 - start);
 }
 
 } // namespace
@@ -85,7 +73,7 @@ TEST(CatalogueChecker, FindsWhatTheAppCannotRead)
     const Case cases[] = {
         {"fragrance columns in another order", fragranceInOtherOrder,
          {"fragrance: column 3 is gender_id, expected brand_id", "fragrance: column 4 is brand_id, expected gender_id"}},
-        {"no data_update", withoutTable(test::schemaSql(), QStringLiteral("data_update")), {"table data_update is missing"}},
+        {"no data_update", replacingTable(QStringLiteral("data_update"), QString()), {"table data_update is missing"}},
         {"an empty data_update", test::schemaSql(), {"data_update has no row; it needs one with the time of the last update"}},
         {"two update rows", test::schemaSql() + QStringLiteral("insert into data_update values (1), (2);"),
          {"data_update has 2 rows, expected one"}},
@@ -102,6 +90,14 @@ TEST(CatalogueChecker, FindsWhatTheAppCannotRead)
          replacingTable(QStringLiteral("owner"), QStringLiteral("create table owner (name text, id integer, last_modified real, url text);")) +
              QStringLiteral("insert into data_update values (1);"),
          {}},
+        {"a view in place of a table",
+         replacingTable(QStringLiteral("style"), QStringLiteral("create view style as select 1 as id, 'a' as name, 'b' as fr_name, 'c' as nl_name;"))
+             + QStringLiteral("insert into data_update values (1);"),
+         {"style is a view, not a table"}},
+        {"an update time two days ahead",
+         test::schemaSql() + QStringLiteral("insert into data_update values (%1);").arg(QDateTime::currentSecsSinceEpoch() + 2 * 86400),
+         {QStringLiteral("data_update.last_update is %1, more than a day from now")
+              .arg(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + 2 * 86400, QTimeZone::utc()).toString(Qt::ISODate))}},
         {"a missing column",
          replacingTable(QStringLiteral("owner"), QStringLiteral("create table owner (id integer, name text, last_modified real);")) +
              QStringLiteral("insert into data_update values (1);"),

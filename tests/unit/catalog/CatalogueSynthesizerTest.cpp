@@ -1,4 +1,4 @@
-#include "CatalogueChecker.h"
+#include "data/CatalogueChecker.h"
 #include "CatalogueSynthesizer.h"
 #include "platform/sqlite/SqliteDatabase.h"
 #include "platform/sqlite/SqliteStatement.h"

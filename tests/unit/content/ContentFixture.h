@@ -92,15 +92,15 @@ public:
         createCatalogue(QDir(deploymentFolder()).filePath(fileName), inserts);
     }
 
-    // The bundle's configuration, pointing the update and image addresses at `server`.
-    void writeConfiguration(const ContentServerProcess& server, const QString& extra = {}, const QString& appUuid = kAppUuid)
+    // The bundle's configuration, pointing the update and image addresses at the server at `baseUrl`.
+    void writeConfiguration(const QString& baseUrl, const QString& extra = {}, const QString& appUuid = kAppUuid)
     {
         const QString plist = QStringLiteral(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
             "<key>update_location</key><string>%1</string>"
             "<key>app_uuid</key><string>%2</string>"
             "<key>image_location</key><string>%1/images/%@</string>%3"
-            "</dict></plist>\n").arg(server.baseUrl(), appUuid, extra);
+            "</dict></plist>\n").arg(baseUrl, appUuid, extra);
         writeFile(QDir(home.bundlePath()).filePath(QStringLiteral("perfume-config.plist")), plist.toUtf8());
     }
 

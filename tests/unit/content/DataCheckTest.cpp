@@ -6,6 +6,9 @@
 #include "platform/foundation/FileSystem.h"
 
 #include "ContentFixture.h"
+#include "HostileServer.h"
+
+#include <QRegularExpression>
 
 #include <QTimeZone>
 
@@ -90,9 +93,9 @@ public:
         ContentTest::TearDown();
     }
 
-    void launch(const test::ContentServerProcess& server, const QString& extraConfiguration = {}, const QString& appUuid = test::kAppUuid)
+    void launch(const QString& baseUrl, const QString& extraConfiguration = {}, const QString& appUuid = test::kAppUuid)
     {
-        writeConfiguration(server, extraConfiguration, appUuid);
+        writeConfiguration(baseUrl, extraConfiguration, appUuid);
         delegate = std::make_unique<ObservedDelegate>();
         delegate->didFinishLaunchingWithOptions();
         workingBefore = test::readFile(workingCatalogue());
@@ -136,7 +139,7 @@ TEST_F(DataCheckTest, AskingWithoutALastUpdateUsesTheCurrentTime)
 {
     test::createCatalogue(QDir(home.bundlePath()).filePath(QStringLiteral("perfume_database.sqlite")), QString());
     test::ContentServerProcess server(serverRoot());
-    launch(server);
+    launch(server.baseUrl());
     const QDateTime before = QDateTime::currentDateTime();
     check();
     const QDateTime after = QDateTime::currentDateTime();
@@ -156,7 +159,7 @@ TEST_F(DataCheckTest, NothingNewerOrNoSuchDeploymentFailsOnceAndChangesNothing)
         SCOPED_TRACE(uuid.toStdString());
         SystemLog::Capture checkLog;
         test::ContentServerProcess server(serverRoot());
-        launch(server, {}, uuid);
+        launch(server.baseUrl(), {}, uuid);
         check();
         test::waitUntil([] { return false; }, 100);
         EXPECT_EQ(delegate->failed, 1);
@@ -173,7 +176,7 @@ TEST_F(DataCheckTest, NothingNewerOrNoSuchDeploymentFailsOnceAndChangesNothing)
 TEST_F(DataCheckTest, ANewerCatalogueIsSwappedInAndItsMissingPicturesFetched)
 {
     test::ContentServerProcess server(serverRoot());
-    launch(server);
+    launch(server.baseUrl());
     check();
     EXPECT_EQ(delegate->succeeded, 1);
     EXPECT_EQ(fragranceNames(), QStringLiteral("Old,New"));
@@ -196,7 +199,7 @@ class RejectedBodyTest : public DataCheckTest, public ::testing::WithParamInterf
 TEST_P(RejectedBodyTest, IsRefusedWithTheWorkingCatalogueKeptAndTheScanStillRuns)
 {
     test::ContentServerProcess server(serverRoot(), GetParam().serverOptions);
-    launch(server);
+    launch(server.baseUrl());
     settle(); // the launch scan fetches old_medium.jpg; drop it so the next scan must ask again
     QFile::remove(cached(QStringLiteral("old_medium.jpg")));
     check();
@@ -221,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, RejectedBodyTest,
 TEST_F(DataCheckTest, AConnectionDroppedMidBodyFailsAndLeavesNoReplacementFile)
 {
     test::ContentServerProcess server(serverRoot(), {QStringLiteral("--drop-after"), QStringLiteral("6000")});
-    launch(server);
+    launch(server.baseUrl());
     check();
     EXPECT_EQ(delegate->failed, 1);
     EXPECT_FALSE(QFile::exists(replacementDatabasePath()));
@@ -232,7 +235,7 @@ TEST_F(DataCheckTest, AConnectionDroppedMidBodyFailsAndLeavesNoReplacementFile)
 TEST_F(DataCheckTest, ASecondCheckWhileOneRunsLeavesItRunningAndItLands)
 {
     test::ContentServerProcess server(serverRoot(), {QStringLiteral("--throttle-ms"), QStringLiteral("300")});
-    launch(server);
+    launch(server.baseUrl());
     delegate->performDataCheck();
     const std::shared_ptr<DownloadAgent> first = delegate->downloadAgent();
     test::waitUntil([] { return false; }, 50);
@@ -256,7 +259,7 @@ TEST_F(DataCheckTest, TheUpdateIntervalRepeatsTheCheckOnlyWhileInTheForeground)
 {
     publishCatalogue(QStringLiteral("catalogue.sqlite"), test::updateRow(kMarch5.toSecsSinceEpoch()));
     test::ContentServerProcess server(serverRoot());
-    launch(server, QStringLiteral("<key>update_interval_minutes</key><real>0.002</real>")); // 120 ms
+    launch(server.baseUrl(), QStringLiteral("<key>update_interval_minutes</key><real>0.002</real>")); // 120 ms
     const QString checks = QLatin1Char('/') + test::kAppUuid;
     ASSERT_TRUE(test::waitUntil([&] { return delegate->failed >= 3; }));
     delegate->applicationDidEnterBackground();
@@ -266,4 +269,75 @@ TEST_F(DataCheckTest, TheUpdateIntervalRepeatsTheCheckOnlyWhileInTheForeground)
     EXPECT_EQ(server.requestedPaths(checks).size(), asked);
     delegate->applicationWillEnterForeground(); // checks at once, then on the interval again
     ASSERT_TRUE(test::waitUntil([&] { return server.requestedPaths(checks).size() >= asked + 2; }));
+}
+
+TEST_F(DataCheckTest, HostileUpdateAnswersLeaveTheWorkingCatalogueAsItWasWithOneLine)
+{
+    const auto catalogueBytes = [this](const QString& sql) {
+        const QString path = home.filePath(QStringLiteral("hostile.sqlite"));
+        test::createDatabase(path, sql);
+        return test::readFile(path);
+    };
+    const QString newer = test::updateRow(kMarch5.toSecsSinceEpoch() + 3600);
+    QString view = test::replacingTable(
+        QStringLiteral("fragrance"),
+        QStringLiteral("create view fragrance as with recursive n(i) as (select 1 union all select i + 1 from n) select i as id from n;"));
+    view.remove(QRegularExpression(QStringLiteral("create index \\w+ on fragrance \\([a-z_]+\\);")));
+    struct Case {
+        const char* what;
+        test::HostileServer::Behaviour behaviour;
+        QString configuration;
+        QString line;
+    };
+    const std::vector<Case> cases = {
+        {"a body stated at 3 GiB", test::HostileServer::endless(qint64(3) << 30), QString(),
+         QStringLiteral("update refused: the answer states 3221225472 bytes, more than the 1073741824 accepted")},
+        {"an endless body", test::HostileServer::endless(), QStringLiteral("<key>max_catalogue_mb</key><integer>2</integer>"),
+         QStringLiteral("update refused: the answer is longer than the 2097152 bytes accepted")},
+        {"an HTML page", test::HostileServer::file("<html><body>Sign in to the shop Wi-Fi</body></html>", "text/html"), QString(),
+         QStringLiteral("new database doesn't have the correct table")},
+        {"fragrance an endless view", test::HostileServer::file(catalogueBytes(view + newer)), QString(),
+         QStringLiteral("new database rejected: fragrance is a view, not a table")},
+        {"text in a number column",
+         test::HostileServer::file(catalogueBytes(test::schemaSql() + newer + QStringLiteral("insert into fragrance (id, name) values ('x1', 'Odd');"))),
+         QString(), QStringLiteral("new database rejected: fragrance.id holds 1 values that are not integer")},
+        {"two update rows", test::HostileServer::file(catalogueBytes(test::schemaSql() + newer + test::updateRow(1))), QString(),
+         QStringLiteral("new database rejected: data_update has 2 rows, expected one")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::HostileServer server;
+        server.on(QLatin1Char('/') + test::kAppUuid + QLatin1Char('/'), c.behaviour);
+        launch(server.baseUrl(), c.configuration);
+        SystemLog::Capture checkLog;
+        check();
+        EXPECT_TRUE(checkLog.contains(c.line)) << checkLog.lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(test::readFile(workingCatalogue()), workingBefore);
+        EXPECT_EQ(fragranceNames(), QStringLiteral("Old"));
+        EXPECT_FALSE(delegate->isCheckRunning());
+        delegate.reset();
+    }
+}
+
+TEST_F(DataCheckTest, ACatalogueSlowerThanTheIntervalLandsWhileTheChecksInBetweenAreSkipped)
+{
+    test::HostileServer server;
+    std::atomic<int> asked = 0;
+    // The first answer takes about a second, eight intervals; later ones say "nothing newer".
+    const auto slow = test::HostileServer::slowFile(published(), published().size() / 10 + 1, 100);
+    server.on(QLatin1Char('/') + test::kAppUuid + QLatin1Char('/'), [&](test::HostileServer::Reply& reply) {
+        if (asked++ == 0)
+            slow(reply);
+        else
+            reply.send(test::HostileServer::header(304, 0));
+    });
+    SystemLog::Capture checkLog;
+    launch(server.baseUrl(), QStringLiteral("<key>update_interval_minutes</key><real>0.002</real>")); // 120 ms
+    delegate->performDataCheck();
+    ASSERT_TRUE(test::waitUntil([&] { return delegate->succeeded > 0; }));
+    settle();
+    EXPECT_EQ(fragranceNames(), QStringLiteral("Old,New"));
+    EXPECT_EQ(test::readFile(workingCatalogue()), published());
+    EXPECT_GE(checkLog.lines().count(QStringLiteral("data check skipped: the previous one is still running")), 3);
+    EXPECT_EQ(delegate->failed, 0);
 }

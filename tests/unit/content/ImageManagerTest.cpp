@@ -3,6 +3,11 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include "ContentFixture.h"
+#include "HostileServer.h"
+
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <atomic>
 
@@ -31,10 +36,10 @@ public:
         ContentTest::TearDown();
     }
 
-    std::unique_ptr<ImageManager> storeFor(const test::ContentServerProcess& server)
+    std::unique_ptr<ImageManager> storeFor(const QString& baseUrl)
     {
         return std::make_unique<ImageManager>(FileSystem::cachesDirectory(),
-                                              QVariantMap {{QStringLiteral("image_location"), server.baseUrl() + QStringLiteral("/images/%@")}});
+                                              QVariantMap {{QStringLiteral("image_location"), baseUrl + QStringLiteral("/images/%@")}});
     }
     QString cached(const QString& name) const { return QDir(FileSystem::cachesDirectory()).filePath(name); }
     bool waitForCompletions(int count)
@@ -47,6 +52,18 @@ public:
 private:
     NotificationCenter::Token m_token = 0;
 };
+
+// A whole PNG (a real small picture) whose header states `width` × `height`, its CRC made good.
+QByteArray pngStating(quint32 width, quint32 height)
+{
+    QByteArray png = test::pictureBytes("PNG");
+    // The IHDR chunk follows the 8-byte signature: length (4), type (4), width (4), height (4), ...
+    qToBigEndian(width, png.data() + 16);
+    qToBigEndian(height, png.data() + 20);
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17));
+    qToBigEndian(crc, png.data() + 29);
+    return png;
+}
 
 } // namespace
 
@@ -94,7 +111,7 @@ TEST_F(ImageManagerTest, TheScanFetchesMissingPicturesInQueueOrderOneAtATime)
     for (int i = 0; i < missing.size(); ++i)
         test::writeFile(serverImage(missing[i]), test::pictureBytes("JPG", i));
     test::ContentServerProcess server(serverRoot(), {QStringLiteral("--throttle-ms"), QStringLiteral("40")});
-    const auto store = storeFor(server);
+    const auto store = storeFor(server.baseUrl());
 
     store->downloadMissingImagesInBackground();
     ASSERT_TRUE(waitForCompletions(1));
@@ -126,7 +143,7 @@ TEST_F(ImageManagerTest, AnswersThatAreNotWholePicturesStoreNothingAndTheQueueMo
     test::writeFile(serverImage(QStringLiteral("good.jpg")), test::pictureBytes());
     test::writeFile(serverImage(QStringLiteral("cut.jpg")), test::pictureBytes("JPG", 5));
     test::ContentServerProcess server(serverRoot());
-    const auto store = storeFor(server);
+    const auto store = storeFor(server.baseUrl());
 
     // absent.jpg gets a 404 page from the server.
     for (const char* name : {"empty.jpg", "absent.jpg", "text.jpg", "good.jpg"})
@@ -137,7 +154,7 @@ TEST_F(ImageManagerTest, AnswersThatAreNotWholePicturesStoreNothingAndTheQueueMo
 
     // A body cut short by a dropped connection stores nothing either.
     test::ContentServerProcess dropping(serverRoot(), {QStringLiteral("--drop-after"), QStringLiteral("64")});
-    const auto droppingStore = storeFor(dropping);
+    const auto droppingStore = storeFor(dropping.baseUrl());
     droppingStore->downloadMediumImageForFragrance(fragranceWith(QString(), QStringLiteral("cut.jpg")));
     ASSERT_TRUE(waitForCompletions(2));
     EXPECT_FALSE(QFile::exists(cached(QStringLiteral("cut.jpg"))));
@@ -148,7 +165,7 @@ TEST_F(ImageManagerTest, HostileNamesNeverReachTheDiskOrTheServer)
     const QString outside = home.filePath(QStringLiteral("outside.jpg"));
     test::writeFile(serverImage(QStringLiteral("good.jpg")), test::pictureBytes());
     test::ContentServerProcess server(serverRoot());
-    const auto store = storeFor(server);
+    const auto store = storeFor(server.baseUrl());
 
     const QStringList hostile = {QStringLiteral("../outside.jpg"), QStringLiteral("../../outside.jpg"), outside,
                                  QStringLiteral("sub/outside.jpg"), QStringLiteral("..\\outside.jpg"), QStringLiteral(".."),
@@ -169,4 +186,45 @@ TEST_F(ImageManagerTest, HostileNamesNeverReachTheDiskOrTheServer)
     for (const QString& line : log.lines())
         skipped += line.startsWith(QStringLiteral("skipping picture name"));
     EXPECT_EQ(skipped, 2 * hostile.size()); // the lookup and the queueing of each
+}
+
+TEST_F(ImageManagerTest, PicturesBeyondTheLimitsAreRefusedOnceAndAskedForAgainWithANewCatalogue)
+{
+    test::HostileServer server;
+    server.on(QStringLiteral("/images/endless.jpg"), test::HostileServer::endless());
+    server.on(QStringLiteral("/images/stated.jpg"), test::HostileServer::endless(qint64(2) << 30));
+    server.on(QStringLiteral("/images/giant.png"), test::HostileServer::file(pngStating(30000, 30000)));
+    server.on(QStringLiteral("/images/wide.png"), test::HostileServer::file(pngStating(5600, 10)));
+    server.on(QStringLiteral("/images/fits.png"), test::HostileServer::file(pngStating(4096, 4096)));
+    server.on(QStringLiteral("/images/good.jpg"), test::HostileServer::file(test::pictureBytes()));
+    const QStringList names = {QStringLiteral("endless.jpg"), QStringLiteral("stated.jpg"), QStringLiteral("giant.png"),
+                               QStringLiteral("wide.png"), QStringLiteral("fits.png"), QStringLiteral("good.jpg")};
+    QString inserts;
+    for (int i = 0; i < names.size(); ++i)
+        inserts += test::fragranceRow(i + 1, QStringLiteral("F%1").arg(i), QString(), names[i]);
+    useWorkingCatalogue(inserts);
+    const auto store = storeFor(server.baseUrl());
+
+    SystemLog::Capture scanLog;
+    store->downloadMissingImages();
+    ASSERT_TRUE(waitForCompletions(1));
+    EXPECT_EQ(scanLog.lines(), (QStringList{
+        QStringLiteral("picture endless.jpg not stored: the answer is longer than the 10485760 bytes accepted"),
+        QStringLiteral("picture stated.jpg not stored: the answer states 2147483648 bytes, more than the 10485760 accepted"),
+        QStringLiteral("picture giant.png not stored: its stated size 30000 × 30000 is more than 4096 × 4096"),
+        QStringLiteral("picture wide.png not stored: its stated size 5600 × 10 is more than 4096 × 4096")}));
+    EXPECT_EQ(QDir(FileSystem::cachesDirectory()).entryList(QDir::Files), (QStringList{QStringLiteral("fits.png"), QStringLiteral("good.jpg")}));
+    EXPECT_EQ(server.requestedPaths(QStringLiteral("/images/")).size(), 6);
+
+    // The next scan asks for none of them; a store made afresh (a restart) remembers them too.
+    store->downloadMissingImages();
+    storeFor(server.baseUrl())->downloadMissingImages();
+    EXPECT_EQ(server.requestedPaths(QStringLiteral("/images/")).size(), 6);
+
+    // A new catalogue may name better pictures: each refused one is asked for once more.
+    DatabaseHelper::sharedInstance().closeDatabase();
+    test::createCatalogue(workingCatalogue(), test::updateRow(2) + inserts);
+    store->downloadMissingImages();
+    ASSERT_TRUE(waitForCompletions(2));
+    EXPECT_EQ(server.requestedPaths(QStringLiteral("/images/")).size(), 10);
 }

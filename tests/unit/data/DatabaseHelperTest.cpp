@@ -6,7 +6,10 @@
 
 #include "TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -46,6 +49,13 @@ public:
     {
         const QString path = home.filePath(QStringLiteral("candidate.sqlite"));
         test::createDatabase(path, sql);
+        return path;
+    }
+    // A whole catalogue, as an update brings it, last updated at `seconds`.
+    QString catalogueCandidate(double seconds)
+    {
+        const QString path = home.filePath(QStringLiteral("catalogue-candidate.sqlite"));
+        test::createCatalogue(path, QStringLiteral("insert into data_update values (%1);").arg(seconds, 0, 'f', 0));
         return path;
     }
 
@@ -141,11 +151,59 @@ TEST_F(DatabaseHelperTest, RejectedCandidatesLeaveTheWorkingDatabaseAndItsStatem
     }
 }
 
+TEST_F(DatabaseHelperTest, CandidatesTheAppCannotUseAreRejectedWithOneLineAndTheWorkingFileKept)
+{
+    const QString update = QStringLiteral("insert into data_update values (7000);");
+    QString endlessView = test::replacingTable(
+        QStringLiteral("fragrance"),
+        QStringLiteral("create view fragrance as with recursive n(i) as (select 1 union all select i + 1 from n) select i as id from n;"));
+    endlessView.remove(QRegularExpression(QStringLiteral("create index \\w+ on fragrance \\([a-z_]+\\);")));
+    const qint64 twoDaysAhead = QDateTime::currentSecsSinceEpoch() + 2 * 86400;
+    struct Case {
+        const char* what;
+        QString sql;
+        QString problem;  // named in the line "new database rejected: ..."
+    };
+    const std::vector<Case> cases = {
+        {"no fragrance table", test::replacingTable(QStringLiteral("fragrance"), QString()).remove(QRegularExpression(
+                                   QStringLiteral("create index \\w+ on fragrance \\([a-z_]+\\);"))) + update,
+         QStringLiteral("table fragrance is missing")},
+        {"fragrance an endless view", endlessView + update, QStringLiteral("fragrance is a view, not a table")},
+        {"columns swapped", test::replacingTable(QStringLiteral("gender"), QStringLiteral("create table gender (name text, id integer, last_modified real);")) + update,
+         QStringLiteral("gender: column 0 is name, expected id; gender: column 1 is id, expected name")},
+        {"text in a number column", test::schemaSql() + update + QStringLiteral("insert into family (id, name) values ('three', 'Woody');"),
+         QStringLiteral("family.id holds 1 values that are not integer")},
+        {"no update row", test::schemaSql(), QStringLiteral("data_update has no row; it needs one with the time of the last update")},
+        {"two update rows", test::schemaSql() + QStringLiteral("insert into data_update values (7000), (8000);"),
+         QStringLiteral("data_update has 2 rows, expected one")},
+        {"an update time two days ahead", test::schemaSql() + QStringLiteral("insert into data_update values (%1);").arg(twoDaysAhead),
+         QStringLiteral("data_update.last_update is %1, more than a day from now")
+             .arg(QDateTime::fromSecsSinceEpoch(twoDaysAhead, QTimeZone::utc()).toString(Qt::ISODate))},
+    };
+    DataUpdateManager manager;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(manager.lastUpdateDate()->toSecsSinceEpoch(), 1000);
+        const QByteArray working = [] {
+            QFile file(DatabaseHelper::databasePath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        SystemLog::Capture log;
+        EXPECT_FALSE(DatabaseHelper::sharedInstance().replaceDatabase(candidate(c.sql)));
+        EXPECT_EQ(log.lines(), QStringList{QStringLiteral("new database rejected: ") + c.problem});
+        EXPECT_EQ(manager.preparedStatementCount(), 1);
+        QFile file(DatabaseHelper::databasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), working);
+    }
+    EXPECT_TRUE(QDir(FileSystem::documentsDirectory()).entryList({QStringLiteral("*candidate*")}, QDir::Files).isEmpty());
+}
+
 TEST_F(DatabaseHelperTest, AcceptedCandidateIsReadByTheNextQueryAndStaysInPlace)
 {
     DataUpdateManager manager;
     EXPECT_EQ(manager.lastUpdateDate()->toSecsSinceEpoch(), 1000);
-    const QString path = candidate(updateTable(7000));
+    const QString path = catalogueCandidate(7000);
     EXPECT_TRUE(DatabaseHelper::sharedInstance().replaceDatabase(path));
     EXPECT_EQ(manager.lastUpdateDate()->toSecsSinceEpoch(), 7000);
     EXPECT_TRUE(QFile::exists(path));
@@ -157,11 +215,11 @@ TEST_F(DatabaseHelperTest, AFailedCopyIsReportedAsNoReplacement)
     DatabaseHelper::sharedInstance().closeDatabase();
     // Nothing can be renamed over a folder standing where the working file goes.
     QDir().mkpath(DatabaseHelper::databasePath());
-    const QString path = candidate(updateTable(7000));
+    const QString path = catalogueCandidate(7000);
     SystemLog::Capture log;
     EXPECT_FALSE(DatabaseHelper::sharedInstance().replaceDatabase(path));
     EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("could not copy the new database into place; keeping the old one"),
-                                        QStringLiteral("catalogue: can't open the working catalogue: unable to open database file")}));
+                                        QStringLiteral("catalogue: can't open the working catalogue: disk I/O error")}));
 }
 
 TEST_F(DatabaseHelperTest, AWorkingFileTheAppCannotStartFromIsCopiedAgainFromTheBundle)
@@ -281,7 +339,7 @@ TEST_F(DatabaseHelperTest, TheEndOfTheRowsIsToldFromAFailedPrepareOrBind)
 
 TEST_F(DatabaseHelperTest, BackgroundQueriesSurviveCloseAndReplaceOnAnotherThread)
 {
-    const QString newer = candidate(updateTable(9000));
+    const QString newer = catalogueCandidate(9000);
     std::atomic<bool> stop = false;
     std::atomic<int> torn = 0;
     std::thread reader([&] {

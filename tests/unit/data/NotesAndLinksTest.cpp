@@ -115,10 +115,18 @@ TEST_F(NotesAndLinksTest, LinkRecordsMapTheirOwnColumnOrder)
     EXPECT_EQ(PerfumerFragranceLinkManager().find(1, 7)->lastModifiedOn->toSecsSinceEpoch(), 60);
     EXPECT_FALSE(SupplierFragranceLinkManager().find(1, 6));
 
-    supplierLinks.deleteAll();
-    accordLinks.deleteAll();
-    EXPECT_TRUE(supplierLinks.findByFragrance(fragrance(1)).isEmpty());
-    EXPECT_TRUE(accordLinks.findForFragrance(fragrance(2)).isEmpty());
+    // The working catalogue is read-only: emptying a link table fails, is reported once, and
+    // leaves its rows.
+    SystemLog::Capture log;
+    for (int run = 0; run < 2; ++run) {
+        supplierLinks.deleteAll();
+        accordLinks.deleteAll();
+    }
+    EXPECT_EQ(log.lines(), (QStringList{
+        QStringLiteral("catalogue: attempt to write a readonly database: step (delete from supplier_fragrance_link)"),
+        QStringLiteral("catalogue: attempt to write a readonly database: step (delete from accord_fragrance_link)")}));
+    EXPECT_EQ(supplierLinks.findByFragrance(fragrance(1)).size(), 1);
+    EXPECT_EQ(accordLinks.findForFragrance(fragrance(2)).size(), 1);
 }
 
 TEST_F(NotesAndLinksTest, ScentSearchFollowsTheUserLanguageAndPreparesAgainWhenItChanges)

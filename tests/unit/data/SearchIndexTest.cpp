@@ -5,6 +5,8 @@
 
 #include "CatalogueFixture.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
 
 #include <random>
@@ -22,8 +24,9 @@ public:
     void SetUp() override
     {
         useCatalogue(QString());
-        sqlite3* db = DatabaseHelper::sharedInstance().database();
-        ASSERT_NE(db, nullptr);
+        // The app's connection is read-only; the test writes through one of its own.
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(DatabaseHelper::databasePath()).constData(), &writer), SQLITE_OK);
+        sqlite3* db = writer;
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
         fill(db, "insert into fragrance (id, name, eng_search, fr_name, nl_name, stocked) values (?, ?, ?, ?, ?, 1)", 1500, 5);
         fill(db, "insert into brand (id, name, eng_search) values (?, ?, ?)", 400, 3);
@@ -103,7 +106,7 @@ public:
     void buildIndex()
     {
         QString error;
-        ASSERT_TRUE(SearchIndex::create(DatabaseHelper::sharedInstance().database(), &error)) << error.toStdString();
+        ASSERT_TRUE(SearchIndex::create(writer, &error)) << error.toStdString();
         DatabaseHelper::sharedInstance().closeDatabase();
     }
 
@@ -123,7 +126,14 @@ public:
         return fragrances.preparedStatementCount();
     }
 
+    void TearDown() override
+    {
+        sqlite3_close(writer);
+        CatalogueTest::TearDown();
+    }
+
     std::mt19937 random{20240611};
+    sqlite3* writer = nullptr;
 };
 
 TEST_F(SearchIndexTest, IndexedSearchesGiveThePlainRowsInThePlainOrder)
@@ -143,7 +153,7 @@ TEST_F(SearchIndexTest, IndexedSearchesGiveThePlainRowsInThePlainOrder)
 TEST_F(SearchIndexTest, AnEditedCatalogueIsSearchedPlainlyUntilItsIndexIsRebuilt)
 {
     buildIndex();
-    sqlite3* db = DatabaseHelper::sharedInstance().database();
+    sqlite3* db = writer;
     ASSERT_EQ(SearchIndex::status(db), SearchIndex::Status::Current);
     // Edits as a content team member might make them with sqlite3: texts changed, rows gone
     // and rows added, so that the old index misses some matches and offers rows that are gone.
@@ -176,7 +186,7 @@ TEST_F(SearchIndexTest, AnIndexOfOtherRowidsIsStale)
 {
     // Another tool copied the rows and the index, but the rows got other rowids.
     buildIndex();
-    sqlite3* db = DatabaseHelper::sharedInstance().database();
+    sqlite3* db = writer;
     sqlite3_exec(db, "create table copy as select * from brand; delete from brand; insert into brand select * from copy order by id desc; "
                      "drop table copy",
                  nullptr, nullptr, nullptr);

@@ -2,7 +2,11 @@
 #include "discovery/RecommendationManager.h"
 #include "discovery/StyleManager.h"
 
+#include "platform/foundation/SystemLog.h"
+
 #include "../data/CatalogueFixture.h"
+
+#include <QFile>
 
 #include <random>
 
@@ -133,6 +137,25 @@ TEST_F(DiscoveryTest, ExploreKeepsStockedFragrancesSortedByNameIgnoringCase)
               (QStringList{"alpha", "Bravo", "Shared", "Zoulou"}));
     EXPECT_TRUE(explore.findFragrancesUsingQuery(QStringLiteral("select * from nowhere"), QStringLiteral("en")).isEmpty());
     EXPECT_EQ(explore.preparedStatementCount(), 0);
+}
+
+TEST_F(DiscoveryTest, AnExploreQueryThatWritesChangesNothingAndIsReported)
+{
+    QFile file(DatabaseHelper::databasePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ExploreManager explore;
+    for (const char* query : {"delete from fragrance", "update fragrance set stocked = 0", "drop table fragrance"}) {
+        SCOPED_TRACE(query);
+        SystemLog::Capture log;
+        EXPECT_TRUE(explore.findFragrancesUsingQuery(QString::fromLatin1(query), QStringLiteral("en")).isEmpty());
+        EXPECT_EQ(log.lines(), QStringList{QStringLiteral("catalogue: attempt to write a readonly database: step (%1)").arg(QLatin1String(query))});
+    }
+    EXPECT_EQ(namesOf(explore.findFragrancesUsingQuery(QStringLiteral("select * from fragrance"), QStringLiteral("en")), &Fragrance::name).size(), 5);
+    DatabaseHelper::sharedInstance().closeDatabase();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 } // namespace

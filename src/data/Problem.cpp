@@ -1,4 +1,4 @@
-#include "Problem.h"
+#include "data/Problem.h"
 
 #include <algorithm>
 

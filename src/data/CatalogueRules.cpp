@@ -1,4 +1,4 @@
-#include "CatalogueRules.h"
+#include "data/CatalogueRules.h"
 
 #include <QSet>
 

@@ -1,17 +1,22 @@
-#include "CatalogueChecker.h"
+#include "data/CatalogueChecker.h"
 
-#include "CatalogueRules.h"
-#include "CatalogueSchema.h"
+#include "data/CatalogueRules.h"
+#include "data/CatalogueSchema.h"
 #include "data/SearchIndex.h"
 #include "platform/sqlite/SqliteDatabase.h"
 #include "platform/sqlite/SqliteStatement.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <QStringList>
 
 namespace olvy::catalog {
 
 namespace {
+
+// How far ahead of the clock an update time may be: a day covers any kiosk's time zone and drift.
+constexpr qint64 kUpdateTimeAheadSeconds = 86400;
 
 // The storage classes a column of each affinity may hold (besides NULL). A real column may
 // hold whole numbers: SQLite keeps 1718000000.0 as an integer on disk and reads it back as real.
@@ -27,8 +32,9 @@ QString storedTypes(Affinity affinity)
 
 class FileCheck {
 public:
-    FileCheck(const QString& path, Problems& problems)
+    FileCheck(const QString& path, CatalogueChecker::SearchIndexRule rule, Problems& problems)
         : m_path(path)
+        , m_rule(rule)
         , m_problems(problems)
     {
     }
@@ -41,8 +47,10 @@ private:
     void checkTable(const TableInfo& expected, const TableInfo& actual);
     void checkStoredTypes(const TableInfo& expected, const TableInfo& actual);
     void checkUpdateRow();
+    bool isView(const QString& name);
 
     QString m_path;
+    CatalogueChecker::SearchIndexRule m_rule;
     Problems& m_problems;
     // The checked file's errors are its problems, reported as such, not logged.
     SqliteDatabase m_database{QStringLiteral("catalogue check"), SqliteDatabase::Reporting::Silent};
@@ -69,7 +77,9 @@ void FileCheck::run()
     for (const TableInfo& expected : CatalogueSchema::shipped().tables()) {
         const TableInfo* actual = schema->table(expected.name);
         if (!actual) {
-            add(QStringLiteral("table %1 is missing").arg(expected.name));
+            // A view can stand for any table and never end: only stored rows are accepted.
+            add(isView(expected.name) ? QStringLiteral("%1 is a view, not a table").arg(expected.name)
+                                      : QStringLiteral("table %1 is missing").arg(expected.name));
             continue;
         }
         checkTable(expected, *actual);
@@ -77,8 +87,9 @@ void FileCheck::run()
     if (schema->table(QLatin1String(kDataUpdateTable)))
         checkUpdateRow();
     // Searches stay correct without a current index, but scan every row.
-    if (const QString index = SearchIndex::describe(SearchIndex::status(m_database.handle()), m_path); !index.isEmpty())
-        add(index);
+    const SearchIndex::Status index = SearchIndex::status(m_database.handle());
+    if (index != SearchIndex::Status::Current && !(index == SearchIndex::Status::Missing && m_rule == CatalogueChecker::SearchIndexRule::MayBeMissing))
+        add(SearchIndex::describe(index, m_path));
 }
 
 bool FileCheck::checkIntegrity()
@@ -144,26 +155,39 @@ void FileCheck::checkStoredTypes(const TableInfo& expected, const TableInfo& act
     }
 }
 
+bool FileCheck::isView(const QString& name)
+{
+    SqliteStatement statement(m_database, "select 1 from sqlite_schema where type = 'view' and name = ?");
+    statement.bind(1, name);
+    return statement.step();
+}
+
 void FileCheck::checkUpdateRow()
 {
-    SqliteStatement statement(m_database, "select count(*), sum(typeof(last_update) in ('real', 'integer')) from data_update");
+    SqliteStatement statement(m_database,
+                              "select count(*), sum(typeof(last_update) in ('real', 'integer')), max(last_update) from data_update");
     if (!statement.step())
         return;  // already reported by the column checks
     const qint64 rows = statement.integer(0);
+    // A time far ahead would make every later update look older, so none would ever come.
+    const double latest = double(QDateTime::currentSecsSinceEpoch() + kUpdateTimeAheadSeconds);
     if (rows == 0)
         add(QStringLiteral("data_update has no row; it needs one with the time of the last update"));
     else if (rows > 1)
         add(QStringLiteral("data_update has %1 rows, expected one").arg(rows));
     else if (statement.integer(1) != 1)
         add(QStringLiteral("data_update.last_update holds no time"));
+    else if (statement.real(2) > latest)
+        add(QStringLiteral("data_update.last_update is %1, more than a day from now")
+                .arg(QDateTime::fromSecsSinceEpoch(qint64(statement.real(2)), QTimeZone::utc()).toString(Qt::ISODate)));
 }
 
 } // namespace
 
-Problems CatalogueChecker::check(const QString& path)
+Problems CatalogueChecker::check(const QString& path, SearchIndexRule rule)
 {
     Problems problems;
-    FileCheck(path, problems).run();
+    FileCheck(path, rule, problems).run();
     return problems;
 }
 
