@@ -7,10 +7,14 @@
 // The few colours the screens share (black and white aside), and their grids.
 namespace olvy::screenstyle {
 
-// Gold-beige, the one accent: selected states and small highlights.
+// Gold-beige, the one accent: selected states, borders and small highlights.
 inline QColor accent() { return QColor(0xb8, 0x9b, 0x72); }
+// The accent's deeper shade for text, readable at arm's length (at least 4.5:1 on white and on
+// the light grey background).
+inline QColor accentText() { return QColor(0x7d, 0x62, 0x39); }
 inline QColor bodyText() { return QColor::fromRgbF(0.25, 0.25, 0.25); }
-inline QColor quietText() { return QColor::fromRgbF(0.5, 0.5, 0.5); }
+// Secondary text (brands, hints): at least 4.5:1 on white and on the light grey background.
+inline QColor quietText() { return QColor::fromRgbF(0.4, 0.4, 0.4); }
 // The card's hairline border: white 0.9 at alpha 0.8.
 inline QColor hairline() { return QColor::fromRgbF(0.9, 0.9, 0.9, 0.8); }
 // Light grey screen background: white 0.9.

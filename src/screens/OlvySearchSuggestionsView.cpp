@@ -24,7 +24,7 @@ OlvySearchSuggestionsView::OlvySearchSuggestionsView(const QRectF& frame)
         auto* button = new Button;
         button->setObjectName(QStringLiteral("suggestion%1").arg(i + 1));
         button->setFont(Font::helveticaNeue(19));
-        button->setTitleColor(screenstyle::accent());
+        button->setTitleColor(screenstyle::accentText());
         button->addTarget(Control::Event::TouchUpInside, [self, i](Control*) {
             if (self && self->onChoose && i < self->m_names.size())
                 self->onChoose(self->m_names[i]);

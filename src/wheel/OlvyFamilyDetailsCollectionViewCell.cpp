@@ -27,7 +27,7 @@ OlvyFamilyDetailsCollectionViewCell::OlvyFamilyDetailsCollectionViewCell()
     descriptionLabel->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
     descriptionLabel->setNumberOfLines(0);
     moreLabel->setFont(Font::avenirBlack(11));
-    moreLabel->setTextColor(screenstyle::accent());
+    moreLabel->setTextColor(screenstyle::accentText());
     moreLabel->setTextAlignment(Qt::AlignCenter);
     for (View* view : {static_cast<View*>(titleLabel), m_rule, static_cast<View*>(descriptionLabel), static_cast<View*>(moreLabel)})
         contentView()->addSubview(view);

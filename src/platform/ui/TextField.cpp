@@ -130,7 +130,7 @@ void TextField::draw(QPainter& painter) const
     painter.setFont(m_font);
     const QFontMetricsF metrics(m_font);
     const bool empty = m_text.isEmpty();
-    painter.setPen(empty ? QColor(0, 0, 0x19, 56) : m_textColor);
+    painter.setPen(empty ? kPlaceholderColor : m_textColor);
     // Text wider than the field shows its end, where typing happens.
     const QString& shown = empty ? m_placeholder : m_text;
     const qreal width = metrics.horizontalAdvance(shown);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Control.h"
 
+#include <QColor>
 #include <QFont>
 #include <QPointer>
 
@@ -41,6 +42,8 @@ public:
     QString automationText() const override { return m_text.isEmpty() ? m_placeholder : m_text; }
 
     static constexpr qreal kPadding = 8;
+    // The placeholder's grey: 5.3:1 on the field's white, readable at arm's length.
+    static inline const QColor kPlaceholderColor{0x6b, 0x6b, 0x70};
 
 signals:
     void textChanged();
