@@ -4,6 +4,7 @@
 #include "app/LanguageUtil.h"
 #include "app/OlvyNewFragranceCollectionViewCell.h"
 #include "app/ScreenStyle.h"
+#include "screens/OlvyEmptyStateView.h"
 #include "screens/OlvyStoryboard.h"
 #include "screens/OlvyStyleTitleCollectionViewCell.h"
 
@@ -29,6 +30,22 @@ void OlvyFragranceGridViewController::viewDidLoad()
     brandManager = std::make_unique<BrandManager>();
     fragrancesCollectionView->setDataSource(this);
     fragrancesCollectionView->setDelegate(this);
+
+    const qreal top = hasBanner() ? OlvyStyleTitleCollectionViewCell::kHeight : 0;
+    emptyStateView = new OlvyEmptyStateView(view()->bounds().adjusted(0, top, 0, 0));
+    emptyStateView->setTexts(localizedString(QStringLiteral("list.empty")), localizedString(QStringLiteral("list.empty.hint")));
+    QPointer<OlvyFragranceGridViewController> self(this);
+    emptyStateView->setAction(localizedString(QStringLiteral("list.empty.home")), [self] {
+        if (self)
+            self->home();
+    });
+    view()->addSubview(emptyStateView);
+}
+
+void OlvyFragranceGridViewController::viewWillAppear(bool animated)
+{
+    OlvyBaseViewController::viewWillAppear(animated);
+    emptyStateView->setHidden(!fragrances.isEmpty());
 }
 
 void OlvyFragranceGridViewController::prepareForSegue(StoryboardSegue& segue, QObject* sender)

@@ -10,6 +10,7 @@
 
 namespace olvy {
 
+class OlvyEmptyStateView;
 class OlvyStyleTitleCollectionViewCell;
 
 // A grid of fragrance cards, four 256-point cards to a row, under an optional 1024 x 184
@@ -27,8 +28,11 @@ public:
     std::unique_ptr<BrandManager> brandManager;
     std::optional<Fragrance> selectedFragrance;
     CollectionView* fragrancesCollectionView = nullptr;
+    // Shown under the banner when the list is empty, with a way back home.
+    OlvyEmptyStateView* emptyStateView = nullptr;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     // The details and not-stocked screens receive `selectedFragrance`.
     void prepareForSegue(StoryboardSegue& segue, QObject* sender) override;
 

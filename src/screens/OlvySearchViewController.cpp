@@ -12,6 +12,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "screens/OlvyFragrancesResultsViewController.h"
+#include "screens/OlvyEmptyStateView.h"
 #include "screens/OlvySearchSuggestionsView.h"
 #include "screens/OlvyStoryboard.h"
 
@@ -99,10 +100,13 @@ void OlvySearchViewController::loadView()
     resultsTableView->registerClass<OlvySearchResultTableViewCell>(kResultCell);
     root->addSubview(resultsTableView);
 
-    // Over the top of the empty list, below the field.
-    suggestionsView = new OlvySearchSuggestionsView(
-        QRectF(112, 112, 800, 72 + SuggestionManager::kMaximumSuggestions * OlvySearchSuggestionsView::kRowHeight));
-    root->addSubview(suggestionsView);
+    // Over the empty list, below the field, with the suggestions under its texts.
+    emptyStateView = new OlvyEmptyStateView(resultsTableView->frame());
+    emptyStateView->setHidden(true);
+    root->addSubview(emptyStateView);
+    suggestionsView = new OlvySearchSuggestionsView(QRectF(0, emptyStateView->contentTop(), 800,
+        72 + SuggestionManager::kMaximumSuggestions * OlvySearchSuggestionsView::kRowHeight));
+    emptyStateView->addSubview(suggestionsView);
 }
 
 void OlvySearchViewController::configureView()
@@ -183,6 +187,9 @@ void OlvySearchViewController::updateSuggestions(const QString& term, const QStr
         names = suggestionManager->suggestionsForSearchTerm(term, vocabulary, language);
     }
     suggestionsView->setSuggestions(names, localizedString(QStringLiteral("search.did_you_mean")));
+    emptyStateView->setHidden(term.isEmpty() || resultCount() > 0);
+    emptyStateView->setTexts(stringWithFormat(localizedString(QStringLiteral("search.nothing_found")), term),
+        localizedString(QStringLiteral("search.nothing_found.hint")));
 }
 
 void OlvySearchViewController::searchTextUpdated()

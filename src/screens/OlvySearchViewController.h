@@ -17,6 +17,7 @@
 namespace olvy {
 
 class Label;
+class OlvyEmptyStateView;
 class OlvySearchSuggestionsView;
 class TextField;
 struct KeyboardFrameChange;
@@ -59,6 +60,8 @@ public:
     TextField* searchTextField = nullptr;
     TableView* resultsTableView = nullptr;
     // Close names offered where a search finds nothing; a tap searches for the name.
+    // Over the list when a term finds nothing; it holds the suggestions.
+    OlvyEmptyStateView* emptyStateView = nullptr;
     OlvySearchSuggestionsView* suggestionsView = nullptr;
 
     // The placeholder's localisation key for a search type (empty for an unknown type).

@@ -16,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
+#include "screens/OlvyEmptyStateView.h"
 #include "screens/OlvyFragranceGridViewController.h"
 #include "screens/OlvyFragrancesResultsViewController.h"
 #include "screens/OlvyHomeViewController.h"
@@ -341,6 +342,76 @@ TEST_F(ScreensTest, EmptyResultListShowsOnlyItsBanner)
     });
     EXPECT_EQ(list->fragrancesCollectionView->numberOfItemsInSection(1), 0);
     EXPECT_EQ(list->fragrancesCollectionView->visibleCells().size(), 1);
+}
+
+// The texts an empty state shows, in order.
+QStringList textsOf(const View* view)
+{
+    QStringList texts;
+    for (const View* subview : view->subviews()) {
+        if (!subview->isHidden() && (qobject_cast<const Label*>(subview) || qobject_cast<const Button*>(subview)))
+            texts.append(subview->automationText());
+    }
+    return texts;
+}
+
+TEST_F(ScreensTest, ASearchThatFindsNothingSaysWhatToTry)
+{
+    const struct {
+        const char* language;
+        const char* typed;
+        bool empty;
+        QStringList texts;
+    } cases[] = {
+        {"en", "", false, {}},
+        {"en", "rose", false, {}},
+        {"en", "zzqx", true, {QStringLiteral("Nothing matches “zzqx”"), QStringLiteral("Try a shorter word, or go back and search by name, brand or note.")}},
+        {"fr", "zzqx", true, {QStringLiteral("Aucun résultat pour « zzqx »"), QStringLiteral("Essayez un mot plus court, ou cherchez par nom, par marque ou par note.")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        setLanguage(QString::fromLatin1(c.language));
+        auto* search = push<OlvySearchViewController>(scenes::kSearch, [](OlvySearchViewController* s) { s->searchType = OlvySearchViewController::kMatchMyFavourite; });
+        search->searchTextField->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(search->emptyStateView->isHidden(), !c.empty);
+        EXPECT_EQ(search->resultCount() == 0, c.empty);
+        if (c.empty) {
+            EXPECT_EQ(textsOf(search->emptyStateView), c.texts);
+        }
+    }
+}
+
+TEST_F(ScreensTest, AnEmptyListLeadsBackHome)
+{
+    NavigationController* navigation = start();
+    Storyboard& storyboard = Storyboard::named(scenes::kStoryboard);
+    navigation->pushViewController(storyboard.instantiateViewControllerWithIdentifier(scenes::kHome), false);
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty);
+        auto* list = qobject_cast<OlvyFragrancesResultsViewController*>(storyboard.instantiateViewControllerWithIdentifier(scenes::kResults));
+        list->headerImage = Image::named(QStringLiteral("header_sauve"));
+        list->headerTitle = QStringLiteral("SUAVE");
+        if (!empty)
+            list->fragrances = FragranceManager().allFragrancesForLanguage(QStringLiteral("en")).mid(0, 3);
+        navigation->pushViewController(list, false);
+        settle();
+        window->layoutIfNeeded();
+        OlvyEmptyStateView* state = list->emptyStateView;
+        EXPECT_EQ(state->isHidden(), !empty);
+        if (!empty) {
+            navigation->popViewControllerAnimated(false);
+            settle();
+            continue;
+        }
+        EXPECT_EQ(state->frame(), QRectF(0, 184, 1024, 704 - 184)) << "under the banner";
+        EXPECT_EQ(textsOf(state), (QStringList{QStringLiteral("Nothing in the shop here yet"),
+            QStringLiteral("None of these fragrances is in stock at the moment."), QStringLiteral("BACK TO HOME")}));
+        auto* action = state->findChild<Button*>(QStringLiteral("emptyStateAction"));
+        ASSERT_TRUE(action);
+        action->sendActionsForEvent(Control::Event::TouchUpInside);
+        settle();
+        EXPECT_TRUE(navigation->topViewController()->inherits("olvy::OlvyHomeViewController"));
+    }
 }
 
 TEST_F(ScreensTest, CardShowsGenderIconNameBrandAndHairline)
