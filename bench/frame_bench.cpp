@@ -8,6 +8,7 @@
 // Usage: frame_bench [CATALOGUE] [benchmark options]. Screens show the bundled catalogue; the
 // search keystrokes run on CATALOGUE when given (bench/run.sh gives a 120000-fragrance one).
 
+#include "app/FragranceCard.h"
 #include "data/DatabaseHelper.h"
 #include "data/FragranceManager.h"
 #include "discovery/StyleManager.h"
@@ -133,6 +134,9 @@ struct Shop {
             results->fragrances = FragranceManager().allFragrancesForLanguage(QStringLiteral("en"));
         if (auto* style = qobject_cast<OlvyStyleFragrancesViewController*>(screen))
             style->fragranceStyle = StyleManager().findAllStyles().value(0);
+        // The details and pyramid screens of a stocked fragrance with notes and a full grid.
+        const QString language = QStringLiteral("en");
+        FragranceDestination::handOver(screen, FragranceManager().findFragrancesForSearchTerm(QStringLiteral("Blue Hour"), language).value(0));
         return screen;
     }
     template <class Screen>
@@ -309,7 +313,7 @@ int main(int argc, char** argv)
     g_shop = &shop;
 
     for (const QString& scene : {scenes::kIntro, scenes::kHome, scenes::kSearch, scenes::kResults, scenes::kStyle,
-             scenes::kStyleFragrances, scenes::kWheel})
+             scenes::kStyleFragrances, scenes::kWheel, scenes::kFragranceDetails, scenes::kPyramid})
         registerFirstAppearance(scene);
     registerWheelDrag();
     registerWheelCoast();
