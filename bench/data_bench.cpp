@@ -14,6 +14,7 @@
 #include "data/NoteConsolidatedManager.h"
 #include "data/ReferenceRecords.h"
 #include "data/SuggestionManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "data/SearchIndex.h"
 #include "discovery/RecommendationManager.h"
 
@@ -224,7 +225,8 @@ int main(int argc, char** argv)
                   {});
 
     // A French name with one letter changed, which finds nothing: the suggestions, with the names
-    // read and folded (cold, the first time on a screen) and once they are (every later keystroke).
+    // read and folded (cold: the first time after a catalogue opens) and once they are (warm:
+    // every later keystroke).
     sqlite3_stmt* named = nullptr;
     sqlite3_prepare_v2(connection(), "select fr_name from fragrance where length(fr_name) > 10 limit 1 offset 5000", -1, &named, nullptr);
     QString typo = sqlite3_step(named) == SQLITE_ROW
@@ -237,8 +239,11 @@ int main(int argc, char** argv)
     registerManager<SuggestionManager>("suggestion/manager", suggest);
     withP95(benchmark::RegisterBenchmark("suggestion_cold/manager", [suggest](benchmark::State& state) {
         qsizetype rows = 0;
+        SuggestionManager manager;
         for (auto _ : state) {
-            SuggestionManager manager;
+            state.PauseTiming();
+            NotificationCenter::defaultCenter().post(kDatabaseShutdownNotification);  // forgets the names read
+            state.ResumeTiming();
             rows = suggest(manager).size();
         }
         state.counters["rows"] = double(rows);

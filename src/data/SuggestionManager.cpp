@@ -6,12 +6,25 @@
 #include "data/TextFolding.h"
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 namespace olvy {
 
 namespace {
 StatementGroup statements;
+
+// The names read so far, shared by every manager; used and emptied under the connection lock
+// (the shutdown notice is posted with it held).
+std::map<std::pair<SuggestionManager::Vocabulary, QString>, SuggestionManager::Names>& namesRead()
+{
+    static auto* names = [] {
+        auto* read = new std::map<std::pair<SuggestionManager::Vocabulary, QString>, SuggestionManager::Names>;
+        NotificationCenter::defaultCenter().addObserver(kDatabaseShutdownNotification, [read] { read->clear(); });
+        return read;
+    }();
+    return *names;
+}
 
 // The names a search of `vocabulary` shows in `language`, each once.
 const char* namesSql(SuggestionManager::Vocabulary vocabulary, const QString& language)
@@ -37,19 +50,13 @@ const char* namesSql(SuggestionManager::Vocabulary vocabulary, const QString& la
 SuggestionManager::SuggestionManager()
     : DataManager(statements)
 {
-    // Posted under the connection lock, which every use of the names also holds.
-    m_shutdownObserver = NotificationCenter::defaultCenter().addObserver(kDatabaseShutdownNotification, [this] { m_names.clear(); });
-}
-
-SuggestionManager::~SuggestionManager()
-{
-    NotificationCenter::defaultCenter().removeObserver(m_shutdownObserver);
 }
 
 const SuggestionManager::Names& SuggestionManager::names(Vocabulary vocabulary, const QString& language)
 {
+    auto& read = namesRead();
     const auto key = std::make_pair(vocabulary, language);
-    if (const auto found = m_names.find(key); found != m_names.end())
+    if (const auto found = read.find(key); found != read.end())
         return found->second;
     Names names;
     for (const OptionalText& name : collectOnce(namesSql(vocabulary, language), noParameters,
@@ -59,7 +66,7 @@ const SuggestionManager::Names& SuggestionManager::names(Vocabulary vocabulary, 
         names.ends.push_back(qsizetype(names.folded.size()));
         names.shown.append(*name);
     }
-    return m_names.emplace(key, std::move(names)).first->second;
+    return read.emplace(key, std::move(names)).first->second;
 }
 
 QStringList SuggestionManager::suggestionsForSearchTerm(const QString& term, Vocabulary vocabulary, const QString& language)
