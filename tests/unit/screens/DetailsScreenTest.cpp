@@ -10,6 +10,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScrollView.h"
 #include "screens/FragranceHeaderLine.h"
 #include "screens/OlvyFragranceDetailsViewController.h"
@@ -24,7 +25,8 @@ using Details = OlvyFragranceDetailsViewController;
 
 // Three fragrances to open, one of each gender: 101 masculine, described by notes, with a style
 // and a family in the table; 102 feminine, described by accords, without note or style, two
-// suggestions of its own gender; 103 shared, of a family outside the table, no story. Every
+// suggestions of its own gender; 103 shared, of a family outside the table, no story; 110 of a
+// brand, family and story the catalogue lacks. Every
 // column holds a value of its own, so that a swapped field shows.
 const char* kDetailsCatalogue = R"sql(
 insert into brand (id, name, eng_search) values (11, 'Maison Ferrant', 'MAISON FERRANT'),
@@ -43,13 +45,15 @@ insert into fragrance (id, name, pronunciation, brand_id, gender_id, family_id, 
   (106, 'Cuir Doux', null, 11, 2, 0, 22, 2003, 0, 32, 1, 'CUIR DOUX'),
   (107, 'Vert Sauvage', null, 12, 2, 40, 21, 2004, 1, 31, 1, 'VERT SAUVAGE'),
   (108, 'Fleur Blanche', null, 13, 1, 0, 22, 2005, 1, 32, 1, 'FLEUR BLANCHE'),
-  (109, 'Poudre Douce', null, 11, 1, 11, 21, 2006, 1, 31, 0, 'POUDRE DOUCE');
+  (109, 'Poudre Douce', null, 11, 1, 11, 21, 2006, 1, 31, 0, 'POUDRE DOUCE'),
+  (110, 'Sel Marin', null, 99, 2, 77, 21, 2015, 1, 33, 1, 'SEL MARIN');
 -- parent, suggestion, family, note, sub-note, line, priority, gender
 insert into recommendation values
   (101, 104, 11, 22, 1, 1, 1, 2), (101, 105, 11, 21, 2, 1, 2, 2), (101, 108, 0, 22, 3, 1, 3, 1), (101, 106, 0, 22, 4, 2, 1, 2),
   (101, 105, 11, 21, 5, 2, 2, 2), (101, 107, 40, 21, 6, 2, 3, 2), (101, 999, 0, 0, 7, 3, 1, 1), (101, 109, 11, 21, 8, 3, 2, 1),
   (102, 108, 0, 22, 9, 1, 1, 1), (102, 106, 0, 22, 10, 1, 2, 2), (102, 109, 11, 21, 11, 1, 3, 1),
-  (103, 107, 40, 21, 12, 2, 1, 1), (103, 104, 11, 22, 13, 1, 2, 2), (103, 106, 0, 22, 14, 1, 1, 3);
+  (103, 107, 40, 21, 12, 2, 1, 1), (103, 104, 11, 22, 13, 1, 2, 2), (103, 106, 0, 22, 14, 1, 1, 3),
+  (110, 105, 11, 21, 15, 4, 4, 2);
 insert into style values (4, 'Breezy', 'Aérien', 'Luchtig');
 insert into style_recommendation values (2, 101, 4, 1), (2, 104, 4, 2), (2, 107, 4, 3);
 insert into note_consolidated values (71, 'Pink Pepper', 'Poivre rose', 'Roze peper', 1700000008),
@@ -325,6 +329,20 @@ TEST_F(DetailsScreenTest, GridPlacesCardsAndButtonsByRowAndColumn)
     }
 }
 
+TEST_F(DetailsScreenTest, MissingBrandAndFamilyLeaveTheirFieldsAndButtonsOut)
+{
+    Details* screen = open(110);
+    EXPECT_EQ(screen->thingsLabel->text(), QStringLiteral("2015 • Iris"));
+    EXPECT_EQ(screen->detailsLabel->text(), QString());
+    EXPECT_EQ(tileTags(screen), (QList<int>{-1, 4, -1, -1, -1, -1, -1, 3}));
+    EXPECT_EQ(cardName(tiles(screen)[1]), QStringLiteral("Bois Clair"));
+    // The empty places are plain white tiles with the card's hairline.
+    View* empty = tiles(screen)[0];
+    EXPECT_EQ(empty->backgroundColor(), QColor(Qt::white));
+    EXPECT_EQ(empty->borderWidth(), 1);
+    EXPECT_TRUE(empty->subviews().isEmpty());
+}
+
 TEST_F(DetailsScreenTest, UpperHalfKeepsItsSizesAndMargins)
 {
     Details* screen = open(101);
@@ -345,6 +363,11 @@ TEST_F(DetailsScreenTest, UpperHalfKeepsItsSizesAndMargins)
     EXPECT_EQ(screen->similarFragrancesLabel->frame().top(), 400 + 80);
     EXPECT_NEAR(screen->similarFragrancesLabel->frame().center().x(), 512, 0.01);
     EXPECT_EQ(screen->similarFragrancesLabel->text(), QStringLiteral("YOU MAY ALSO LIKE"));
+    // Home, a 40-point space and the share button.
+    const QList<BarButtonItem*> items = screen->navigationItem()->rightBarButtonItems();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[2], screen->shareButtonItem());
+    EXPECT_EQ(items[2]->customView()->automationImageName(), QStringLiteral("button_sendto"));
 }
 
 TEST_F(DetailsScreenTest, EveryTileHandsItsListOverIncludingWhatEarlierTapsLeft)
