@@ -29,9 +29,6 @@ namespace {
 using A = LayoutAttribute;
 constexpr LayoutRelation kEqual = LayoutRelation::Equal;
 
-constexpr qreal kTileWidth = 256;
-constexpr qreal kTileHeight = 350;
-
 // The bottle picture of the image store, named after the fragrance's picture for the tree.
 Image bottleImage(const Fragrance& fragrance)
 {
@@ -277,8 +274,9 @@ void OlvyFragranceDetailsViewController::buildGridView(View* beneath)
         contentView->addSubview(tiles[place]);
         views.insert(QStringLiteral("t%1").arg(place), tiles[place]);
     }
-    const QString width = QString::number(kTileWidth);
-    const QString height = QString::number(kTileHeight);
+    // Every tile is the size of a card.
+    const QString width = QString::number(OlvyNewFragranceCollectionViewCell::kWidth);
+    const QString height = QString::number(OlvyNewFragranceCollectionViewCell::kHeight);
     for (int row = 0; row < 2; ++row) {
         const int first = row * 4;
         contentView->addConstraintsWithVisualFormat(QStringLiteral("H:|-0-[t%1(%5)]-0-[t%2(%5)]-0-[t%3(%5)]-0-[t%4(%5)]-0-|")
