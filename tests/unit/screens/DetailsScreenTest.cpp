@@ -343,6 +343,17 @@ TEST_F(DetailsScreenTest, MissingBrandAndFamilyLeaveTheirFieldsAndButtonsOut)
     EXPECT_TRUE(empty->subviews().isEmpty());
 }
 
+TEST_F(DetailsScreenTest, NoSuggestionsShowTheLabelAndNoTiles)
+{
+    Details* screen = open(105);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(screen->recommendations.isEmpty());
+    EXPECT_TRUE(tiles(screen).isEmpty());
+    EXPECT_TRUE(screen->contentView->findChildren<Button*>().isEmpty());
+    EXPECT_FALSE(screen->similarFragrancesLabel->isHidden());
+    EXPECT_EQ(screen->contentScrollView->contentSize().height(), screen->similarFragrancesLabel->frame().bottom() + 16);
+}
+
 TEST_F(DetailsScreenTest, UpperHalfKeepsItsSizesAndMargins)
 {
     Details* screen = open(101);
