@@ -134,6 +134,30 @@ def capture_details(app, shot):
     app.tap_view(lambda v: v.get("image") == "button_home")
 
 
+def capture_share(app, shot):
+    """The till's product codes (two products, then none: the alert) and the share popover, mail
+    composer and print dialogue of a details screen."""
+    app.send("open-url olvy:open?code=8710041003")
+    app.settle()
+    shot("open-code-list")
+    app.send("open-url olvy:open?code=8710041001110")
+    app.settle()
+    app.tap_view(lambda v: v.get("name") == "shareButton")
+    shot("share-popover")
+    app.tap_view(lambda v: v.get("name") == "emailButton")
+    app.send("type anna.b@example.com")
+    app.settle()
+    shot("share-composer")
+    app.tap_view(lambda v: v.get("name") == "mailCancel")
+    app.tap_view(lambda v: v.get("name") == "shareButton")
+    app.tap_view(lambda v: v.get("name") == "printButton")
+    shot("share-print")
+    app.tap_view(lambda v: v.get("name") == "printCancel")
+    app.send("open-url olvy:open?code=0000000000000")
+    app.settle()
+    shot("open-code-alert")
+
+
 def capture(build, out, language):
     with tempfile.TemporaryDirectory() as home:
         app = Finder(os.path.join(build, "bin", "olvy-finder"), home)
@@ -180,6 +204,7 @@ def capture(build, out, language):
             app.send("drag 25 175 25 657 1500")
             app.settle()
             shot("wheel-water")
+            capture_share(app, shot)
         finally:
             app.quit()
 

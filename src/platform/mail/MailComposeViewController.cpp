@@ -82,7 +82,8 @@ void MailComposeViewController::loadView()
     m_subjectLabel = new Label(m_subject);
     m_subjectLabel->setObjectName(QStringLiteral("mailSubject"));
     m_subjectLabel->setFont(Font::helveticaNeue(18));
-    m_subjectLabel->setFrame(QRectF(fieldLeft, 144, fieldWidth, 44));
+    // In line with the typed address, which the field insets.
+    m_subjectLabel->setFrame(QRectF(fieldLeft + TextField::kPadding, 144, fieldWidth - TextField::kPadding, 44));
     root->addSubview(m_subjectLabel);
     root->addSubview(hairline(196));
 
@@ -111,7 +112,7 @@ void MailComposeViewController::loadView()
     root->addSubview(m_attachmentLabel);
 
     m_status = panelstyle::statusLabel(QStringLiteral("mailStatus"));
-    m_status->setFrame(QRectF(kMargin, 440, bodyWidth, 44));
+    m_status->setFrame(QRectF(kMargin, 392, bodyWidth, 44));
     root->addSubview(m_status);
 
     setView(root);
@@ -155,7 +156,7 @@ void MailComposeViewController::setMessageBody(const QString& body)
     m_bodyLabel->setText(body);
     // Top-aligned under the subject, at most as high as the room above the status line.
     const QRectF frame = m_bodyLabel->frame();
-    m_bodyLabel->setFrame(QRectF(frame.topLeft(), QSizeF(frame.width(), std::min(m_bodyLabel->sizeThatFits(frame.width()).height(), 220.0))));
+    m_bodyLabel->setFrame(QRectF(frame.topLeft(), QSizeF(frame.width(), std::min(m_bodyLabel->sizeThatFits(frame.width()).height(), 168.0))));
 }
 
 void MailComposeViewController::addAttachmentData(const QByteArray& data, const QString& mimeType, const QString& fileName)

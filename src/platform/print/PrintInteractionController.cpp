@@ -38,16 +38,19 @@ public:
         title->setTextAlignment(Qt::AlignHCenter);
         title->setFrame(QRectF(kInset, 14, width, 24));
         root->addSubview(title);
-        auto* printer = new Label(m_destination.isEmpty() ? text(QStringLiteral("print.no_printer"))
-                                                          : text(QStringLiteral("print.printer")).replace(QLatin1String("%@"), m_destination));
+        // A PDF destination is named by its file, a queue by its name.
+        const QString shownName = QFileInfo(m_destination).isAbsolute() ? QFileInfo(m_destination).fileName() : m_destination;
+        auto* printer = new Label(m_destination.isEmpty() ? QString() : text(QStringLiteral("print.printer")).replace(QLatin1String("%@"), shownName));
         printer->setObjectName(QStringLiteral("printerName"));
         printer->setFont(Font::helveticaNeue(14));
         printer->setTextAlignment(Qt::AlignHCenter);
         printer->setFrame(QRectF(kInset, 44, width, 20));
         root->addSubview(printer);
         m_status = panelstyle::statusLabel(QStringLiteral("printStatus"));
-        m_status->setFrame(QRectF(kInset, 68, width, 40));
+        m_status->setFrame(QRectF(kInset, 68, width, 44));
         root->addSubview(m_status);
+        if (m_destination.isEmpty())
+            panelstyle::showStatus(m_status, text(QStringLiteral("print.no_printer")), true);
         const qreal buttonWidth = (width - kInset) / 2;
         const qreal buttonTop = root->bounds().height() - kInset - kButtonHeight;
         m_cancel = panelstyle::textButton(QStringLiteral("printCancel"), text(QStringLiteral("all.cancel")));

@@ -45,7 +45,7 @@ public:
     void cancel() { finish(false, true); }
 
     static constexpr qreal kPanelWidth = 320;
-    static constexpr qreal kPanelHeight = 176;
+    static constexpr qreal kPanelHeight = 180;
 
 private:
     void popoverControllerDidDismissPopover(PopoverController* popover) override;

@@ -1,25 +1,18 @@
 #pragma once
 
+#include "UnusedPort.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace olvy::test {
-
-// A port on 127.0.0.1 where nothing listens: one the system just handed out and took back.
-inline int unusedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
 
 // The test relay (smtp_relay.py) on 127.0.0.1, for as long as this lives.
 class SmtpRelayProcess {

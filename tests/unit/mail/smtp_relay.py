@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A small SMTP relay on 127.0.0.1 for the mail tests.
 
-Prints its port on the first line of standard output, then serves until killed. Every
+Prints its port on the first line of standard output, then serves until killed (also a
+stand-in relay for trying the kiosk's composer: --port 2525 --out /tmp/mails). Every
 connection appends a line to OUT/connections; every accepted message is parsed with the
 standard library's e-mail parser and written as OUT/<n>.json, its attachments beside it as
 OUT/<n>-<file name>.
@@ -25,6 +26,7 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--refuse", action="append", default=[], help="a recipient answered with 550")
     parser.add_argument("--login", help="USER:PASSWORD the relay asks for (AUTH PLAIN)")
+    parser.add_argument("--port", type=int, default=0, help="the port (default: any free one)")
     args = parser.parse_args()
 
     class Session(socketserver.StreamRequestHandler):
@@ -93,7 +95,7 @@ def main():
                     self.reply("250 ok")
 
     socketserver.ThreadingTCPServer.allow_reuse_address = True
-    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), Session)
+    server = socketserver.ThreadingTCPServer(("127.0.0.1", args.port), Session)
     print(server.server_address[1], flush=True)
     server.serve_forever()
 

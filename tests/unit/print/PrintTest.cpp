@@ -171,7 +171,7 @@ TEST_F(PrintDialogueTest, PrintSendsThePictureAndClosesCancelAndTouchingAwayDoNo
     present();
     const auto* printer = qobject_cast<Label*>(panelView(QStringLiteral("printerName")));
     ASSERT_TRUE(printer);
-    EXPECT_EQ(printer->text(), QStringLiteral("Printer: %1").arg(pdf()));
+    EXPECT_EQ(printer->text(), QStringLiteral("Printer: job.pdf"));
     controller.cancel();
     test::settle();
     EXPECT_FALSE(controller.isPresented());
@@ -189,6 +189,19 @@ TEST_F(PrintDialogueTest, PrintSendsThePictureAndClosesCancelAndTouchingAwayDoNo
     EXPECT_FALSE(controller.isPresented());
     EXPECT_EQ(outcomes, (QList<bool>{false, false, true}));
     EXPECT_EQ(pdfTitle(pdf()), QStringLiteral("Kiosk-3 - Amber Road"));
+}
+
+TEST_F(PrintDialogueTest, WithoutAPrinterTheDialogueSaysSoAndOffersNoPrint)
+{
+    qunsetenv("OLVY_PRINT_TO_PDF");
+    controller.setPrinterName(QStringLiteral("olvy-no-such-queue"));
+    present();
+    const auto* status = qobject_cast<Label*>(panelView(QStringLiteral("printStatus")));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->text(), QStringLiteral("No printer is set up. Please ask a member of staff."));
+    EXPECT_FALSE(qobject_cast<Button*>(panelView(QStringLiteral("printButton")))->isEnabled());
+    controller.cancel();
+    EXPECT_EQ(outcomes, QList<bool>{false});
 }
 
 TEST_F(PrintDialogueTest, AFailedJobIsToldAndTheDialogueStaysForAnotherTry)
