@@ -12,6 +12,7 @@
 #include "platform/ui/Window.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -285,6 +286,21 @@ void AutomationServer::run(Client* client, const QByteArray& line)
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
             QCoreApplication::sendEvent(window, &press);
         }
+        return answer(client, success());
+    }
+    if (command == QLatin1String("scan")) {
+        if (rest.isEmpty())
+            return answer(client, failure(QStringLiteral("scan needs a code")));
+        // Stamped as a scanner types, whatever the time the events take here.
+        auto stamp = ulong(QDateTime::currentMSecsSinceEpoch());
+        const auto press = [window, &stamp](int key, const QString& text) {
+            QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+            event.setTimestamp(stamp += 5);
+            QCoreApplication::sendEvent(window, &event);
+        };
+        for (const QChar character : rest)
+            press(0, QString(character));
+        press(Qt::Key_Return, QStringLiteral("\r"));
         return answer(client, success());
     }
     if (command == QLatin1String("key")) {

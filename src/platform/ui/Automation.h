@@ -24,6 +24,7 @@ class View;
 //   drag X1 Y1 X2 Y2 MS       a finger moved from one point to the other over MS milliseconds
 //   type TEXT                 keys typed into the focused field
 //   key backspace|return
+//   scan CODE                 a bar-code scanner's burst: the code's keys and Enter, 5 ms apart
 //   screenshot FILE           the canvas as a 1024 x 768 PNG
 //   background | foreground   the window leaves or regains the foreground
 //   open-url URL              another program opens an olvy: address

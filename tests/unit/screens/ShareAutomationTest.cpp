@@ -72,6 +72,22 @@ TEST_F(TillAndShareTest, ProductCodesFromTheTillOpenWhatTheyName)
     EXPECT_TRUE(ok(QStringLiteral("quit")));
 }
 
+TEST_F(TillAndShareTest, AScannedBottleOpensWhileNoFieldHasTheFocus)
+{
+    chooseLanguage(QStringLiteral("en"));
+    ASSERT_TRUE(ok(QStringLiteral("scan 8710041001486")) && ok(QStringLiteral("idle")));
+    EXPECT_EQ(scene(), QStringLiteral("fragrance_detail_view"));
+    EXPECT_TRUE(shows(QStringLiteral("Écume")));
+
+    // On the search screen the field has the focus: a scan is typing there, nothing opens.
+    ASSERT_TRUE(tap(has("image", QStringLiteral("button_home"))));
+    ASSERT_TRUE(tap(has("image", QStringLiteral("home_match"))));
+    ASSERT_TRUE(ok(QStringLiteral("scan 8710041001110")) && ok(QStringLiteral("idle")));
+    EXPECT_EQ(scene(), QStringLiteral("search"));
+    EXPECT_TRUE(shows(QStringLiteral("8710041001110")));
+    EXPECT_TRUE(ok(QStringLiteral("quit")));
+}
+
 TEST_F(TillAndShareTest, FrenchAlertForACodeOfNoProduct)
 {
     chooseLanguage(QStringLiteral("fr"));
