@@ -619,6 +619,9 @@ void View::addGestureRecognizer(GestureRecognizer* recognizer)
     if (!recognizer)
         return;
     recognizer->attach(this);
+    // The view keeps what it is given, so a tile's recogniser goes with the tile.
+    if (!recognizer->parent())
+        recognizer->setParent(this);
     m_recognizers.append(recognizer);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Window.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -71,6 +72,26 @@ TEST_F(InputTest, TileTapReportsItsTagAndLocationInsideAScrollView)
     EXPECT_EQ(tapped.size(), 1);
     EXPECT_NEAR(scroller->contentOffset().y(), 600, 0.5);
     scroller->stopScrolling();
+}
+
+TEST_F(InputTest, AViewTakesItsRecognisersWithItWhenItGoes)
+{
+    // A tile rebuilt on every draw must not leave its recogniser behind each time.
+    auto* tile = new Button;
+    tile->setFrame(QRectF(0, 64, 256, 350));
+    window->rootView()->addSubview(tile);
+    int taps = 0;
+    QPointer<GestureRecognizer> own = new TapGestureRecognizer([&taps](GestureRecognizer*) { ++taps; });
+    QObject keeper;
+    QPointer<GestureRecognizer> kept = new TapGestureRecognizer([](GestureRecognizer*) {});
+    kept->setParent(&keeper);
+    tile->addGestureRecognizer(own);
+    tile->addGestureRecognizer(kept);
+    tap(QPointF(100, 200));
+    EXPECT_EQ(taps, 1);
+    delete tile;
+    EXPECT_TRUE(own.isNull()) << "the view's own recogniser outlived it";
+    EXPECT_FALSE(kept.isNull()) << "a recogniser with an owner of its own is left to that owner";
 }
 
 TEST_F(InputTest, RawTouchesReachTheResponderWithTapCounts)
