@@ -10,7 +10,7 @@ build="$root/build-release"
 catalogue="$build/bench/synth-120000.sqlite"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$jobs" --target data_bench screens_bench frame_bench olvy-catalog >/dev/null
+cmake --build "$build" -j"$jobs" --target data_bench screens_bench frame_bench share_bench olvy-catalog >/dev/null
 if [ ! -f "$catalogue" ]; then
   mkdir -p "$(dirname "$catalogue")"
   echo "bench: making $catalogue" >&2
@@ -28,3 +28,5 @@ echo "load before the frames: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores
 "$build/bin/frame_bench" "$catalogue" --benchmark_out="$out/frame.json" --benchmark_out_format=json "$@" >/dev/null 2>&1
 python3 "$root/bench/frame_table.py" "$out/frame.json"
 echo "load after the frames: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "sharing (the picture of a details screen; for e-mail with its PNG and message):"
+"$build/bin/share_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_median'
