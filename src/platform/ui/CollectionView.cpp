@@ -52,7 +52,7 @@ void CollectionViewCell::setHighlighted(bool highlighted)
 {
     m_highlighted = highlighted;
     showSelection(false);
-    setNeedsDisplay();
+    setPressed(highlighted);
 }
 
 int CollectionViewDataSource::numberOfSectionsInCollectionView(CollectionView*) { return 1; }

@@ -37,7 +37,7 @@ void Control::setHighlighted(bool highlighted)
     if (highlighted == m_highlighted)
         return;
     m_highlighted = highlighted;
-    setNeedsDisplay();
+    setPressed(highlighted);
 }
 
 bool Control::isNear(const Touch& touch) const

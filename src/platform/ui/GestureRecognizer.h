@@ -37,6 +37,8 @@ public:
 
 protected:
     void fire();
+    // The recogniser's view shows (or stops showing) its pressed state.
+    void showPressed(bool pressed);
     bool m_failed = false;
     Touch m_touch;
 

@@ -516,6 +516,11 @@ void View::layoutMarkedViews()
     }
 }
 
+namespace {
+// The pressed state's darkening: black at 18 %, soft enough to keep the picture readable.
+const QColor kPressedShade(0, 0, 0, 46);
+} // namespace
+
 void View::layoutSubviews() {}
 
 void View::draw(QPainter&) const {}
@@ -565,8 +570,18 @@ void View::renderContent(QPainter& painter) const
     draw(painter);
     for (const View* subview : m_subviews)
         subview->render(painter);
+    if (m_pressed)
+        painter.fillPath(shape, kPressedShade);
     painter.restore();
     drawOverlay(painter);
+}
+
+void View::setPressed(bool pressed)
+{
+    if (pressed == m_pressed)
+        return;
+    m_pressed = pressed;
+    setNeedsDisplay();
 }
 
 View* View::hitTest(const QPointF& point)

@@ -93,6 +93,10 @@ public:
     void setAlpha(qreal alpha);
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden);
+    // While a finger is down on a tile, button or cell it shows a soft darkening over itself
+    // and its subviews (set by controls, cells and tap recognisers).
+    bool isPressed() const { return m_pressed; }
+    void setPressed(bool pressed);
     qreal borderWidth() const { return m_borderWidth; }
     void setBorderWidth(qreal width);
     QColor borderColor() const { return m_borderColor; }
@@ -243,6 +247,7 @@ private:
     QColor m_backgroundColor = Qt::transparent;
     qreal m_alpha = 1;
     bool m_hidden = false;
+    bool m_pressed = false;
     qreal m_borderWidth = 0;
     QColor m_borderColor = Qt::black;
     qreal m_cornerRadius = 0;

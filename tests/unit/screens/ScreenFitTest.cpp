@@ -50,7 +50,7 @@ bool mustBeSeenWhole(const QJsonObject& node)
         || node.value(QStringLiteral("class")).toString().endsWith(QLatin1String("Cell"));
 }
 
-// Collects the shown views that lie outside what can be seen. `visible` is the canvas cut by the
+// Collects the shown views that lie outside what can be seen, and buttons too small to tap. `visible` is the canvas cut by the
 // enclosing scroll views; inside a scroll view that is at its end, what lies before the visible
 // area was scrolled past and only the far edges count.
 void collectUnseen(const QJsonObject& node, const QRectF& visible, bool scrolledPast, QStringList& unseen)
@@ -70,6 +70,14 @@ void collectUnseen(const QJsonObject& node, const QRectF& visible, bool scrolled
                               .arg(visible.x()).arg(visible.y()).arg(visible.width()).arg(visible.height()));
         }
     }
+    // Whatever takes taps is at least a fingertip square.
+    constexpr qreal kFingertip = 44;
+    if (node.value(QStringLiteral("class")).toString() == QLatin1String("Button")
+        && (frame.width() < kFingertip || frame.height() < kFingertip)) {
+        unseen.append(QStringLiteral("Button \"%1\" (%2) only %3 x %4 points")
+                          .arg(node.value(QStringLiteral("text")).toString(), node.value(QStringLiteral("image")).toString())
+                          .arg(frame.width()).arg(frame.height()));
+    }
     const bool scrolls = node.value(QStringLiteral("scrolls")).toBool();
     const QRectF inside = scrolls ? visible.intersected(frame) : visible;
     for (const QJsonValue& child : node.value(QStringLiteral("children")).toArray())
@@ -78,7 +86,7 @@ void collectUnseen(const QJsonObject& node, const QRectF& visible, bool scrolled
 
 class ScreenFitTest : public FinderAutomationTest, public ::testing::WithParamInterface<const char*> {
 protected:
-    // Scrolls every list to its end and lists what still cannot be seen on the shown screen.
+    // Scrolls every list to its end and lists what still cannot be seen (or tapped) on the shown screen.
     QStringList unseenViews()
     {
         if (!ok(QStringLiteral("scroll-to-end")) || !ok(QStringLiteral("idle")))

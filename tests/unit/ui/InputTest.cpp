@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KeyboardView.h"
 #include "platform/ui/NavigationController.h"
@@ -212,6 +213,52 @@ TEST_F(InputTest, TextFieldTypingAndKeyboardFrames)
     field->resignFirstResponder();
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_TRUE(changes.last().endFrame.isEmpty());
+}
+
+TEST_F(InputTest, TilesDarkenWhileAFingerIsDownAndNotAfter)
+{
+    // A picture tile with a tap recogniser, a button tile holding a card, a bar-style button.
+    auto* picture = new ImageView;
+    picture->setFrame(QRectF(0, 0, 300, 200));
+    picture->setBackgroundColor(QColor(0xe0, 0xc0, 0xa0));
+    picture->setUserInteractionEnabled(true);
+    picture->addGestureRecognizer(new TapGestureRecognizer);
+    auto* card = new Button;
+    card->setFrame(QRectF(400, 0, 256, 350));
+    card->addSubview(new View(QRectF(0, 0, 256, 350)));
+    card->subviews().first()->setBackgroundColor(QColor(0xf0, 0xf0, 0xf0));
+    card->addGestureRecognizer(new TapGestureRecognizer);
+    auto* home = new Button;
+    home->setFrame(QRectF(900, 10, 44, 44));
+    home->setBackgroundColor(Qt::white);
+    for (View* tile : {static_cast<View*>(picture), static_cast<View*>(card), static_cast<View*>(home)})
+        window->rootView()->addSubview(tile);
+
+    const struct {
+        View* tile;
+        QPointF down;
+        QPointF movedTo; // where the finger goes before lifting
+        bool pressedAfterMove;
+    } cases[] = {
+        {picture, QPointF(150, 100), QPointF(152, 101), true},
+        {picture, QPointF(150, 100), QPointF(150, 160), false}, // a drag is no tap
+        {card, QPointF(500, 200), QPointF(501, 200), true},
+        {home, QPointF(905, 15), QPointF(906, 15), true},       // a corner of the 44-point area
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tile->metaObject()->className());
+        const QRgb before = window->renderCanvas(1).pixel(c.down.toPoint());
+        window->dispatchTouch(Touch::Phase::Began, c.down);
+        EXPECT_TRUE(c.tile->isPressed());
+        const QRgb pressed = window->renderCanvas(1).pixel(c.down.toPoint());
+        EXPECT_LT(qGray(pressed), qGray(before)) << "darker while down";
+        EXPECT_GT(qGray(pressed), qGray(before) * 0.7) << "softly";
+        window->dispatchTouch(Touch::Phase::Moved, c.movedTo);
+        EXPECT_EQ(c.tile->isPressed(), c.pressedAfterMove);
+        window->dispatchTouch(Touch::Phase::Ended, c.movedTo);
+        EXPECT_FALSE(c.tile->isPressed());
+        EXPECT_EQ(window->renderCanvas(1).pixel(c.down.toPoint()), before);
+    }
 }
 
 TEST_F(InputTest, MouseWheelAndTouchpadScrollTheListUnderThePointer)
