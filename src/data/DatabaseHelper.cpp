@@ -157,6 +157,8 @@ void DatabaseHelper::openWorkingFile()
     // Without fold() every search statement fails to prepare and finds nothing: say so.
     if (!TextFolding::registerFunction(m_database.handle()))
         m_database.report(SQLITE_ERROR, QStringLiteral("registering the search folding"));
+    // One pass over the searched columns, under the same time limit as any query.
+    m_database.startStepClock();
     const SearchIndex::Status index = SearchIndex::status(m_database.handle());
     m_searchIndexCurrent = index == SearchIndex::Status::Current;
     if (index == SearchIndex::Status::Stale)
