@@ -11,7 +11,7 @@ packages=(
   libcpp-httplib-dev libcurl4-openssl-dev libgl-dev libicu-dev libplist-dev libsqlite3-dev
   libxkbcommon-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   # tests and benchmarks
-  libbenchmark-dev libgmock-dev libgtest-dev poppler-utils sqlite3 xauth xvfb
+  libbenchmark-dev libgmock-dev libgtest-dev poppler-utils python3 sqlite3 xauth xvfb
   # fonts
   fonts-lato fonts-urw-base35
 )
