@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 namespace olvy::test {
 
@@ -97,6 +100,26 @@ QString replacingTable(const QString& table, const QString& replacement)
     const qsizetype start = schema.indexOf(QStringLiteral("create table %1 (").arg(table));
     const qsizetype end = schema.indexOf(QStringLiteral(");"), start);
     return replacement + schema.remove(start, end + 2 - start);
+}
+
+FileSizeLimit::FileSizeLimit(quint64 bytes)
+{
+    // Without this the kernel ends the process at the first write beyond the limit.
+    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_previous = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = m_previous;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_previousHandler);
 }
 
 void damageMiddlePage(const QString& path)

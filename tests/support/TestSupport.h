@@ -36,6 +36,20 @@ void linkBundleWithAddresses(const QString& builtBundle, const QString& destinat
 // `builtBundle` into `destination`, and with `withPictures` its pictures too.
 void copyBundleResources(const QString& builtBundle, const QString& destination, bool withPictures);
 
+// While it lives, no file of the process may grow beyond `bytes` (writes fail with EFBIG), as
+// on a full disk; the earlier limit comes back afterwards.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(quint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    quint64 m_previous;
+    void (*m_previousHandler)(int);
+};
+
 // An address where nothing ever answers: connections to port 0 fail at once.
 inline const char* const kUnreachableBaseUrl = "http://127.0.0.1:0";
 

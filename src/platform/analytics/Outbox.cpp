@@ -2,6 +2,7 @@
 
 #include "platform/foundation/SystemLog.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -57,17 +58,20 @@ Outbox::Outbox(const QString& path)
     , m_db(QStringLiteral("analytics outbox"))
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QString error;
-    if (!m_db.open(path, SqliteDatabase::Mode::Create, &error)) {
-        SystemLog::write(QStringLiteral("analytics outbox: can't open %1: %2").arg(path, error));
-        return;
+    bool damaged = false;
+    m_db.setDamageHandler([&damaged](const QString&) { damaged = true; });
+    if (!openFile() && damaged) {
+        // A damaged outbox would switch analytics off for good: keep it aside for a look and
+        // start afresh (its hits are lost either way).
+        const QString aside = QStringLiteral("%1.damaged-%2").arg(path).arg(QDateTime::currentMSecsSinceEpoch());
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
+        SystemLog::write(QStringLiteral("analytics outbox damaged: moved aside to %1, starting a fresh one").arg(aside));
+        openFile();
     }
-    // Another connection (the outbox reader, a crash fold) may hold the file for a moment.
-    m_db.setBusyTimeout(5000);
-    if (!m_db.exec("PRAGMA journal_mode=WAL") || !m_db.exec("PRAGMA synchronous=NORMAL") || !m_db.exec(kSchema)) {
-        m_db.close();
+    m_db.setDamageHandler({});
+    if (!m_db.isOpen())
         return;
-    }
     m_installationId = metaValue("installation_id");
     if (m_installationId.isEmpty()) {
         const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -80,6 +84,21 @@ Outbox::Outbox(const QString& path)
 }
 
 Outbox::~Outbox() = default;
+
+bool Outbox::openFile()
+{
+    QString error;
+    if (!m_db.open(m_path, SqliteDatabase::Mode::Create, &error)) {
+        SystemLog::write(QStringLiteral("analytics outbox: can't open %1: %2").arg(m_path, error));
+        return false;
+    }
+    // Another connection (the outbox reader, a crash fold) may hold the file for a moment.
+    m_db.setBusyTimeout(5000);
+    if (m_db.exec("PRAGMA journal_mode=WAL") && m_db.exec("PRAGMA synchronous=NORMAL") && m_db.exec(kSchema))
+        return true;
+    m_db.close();
+    return false;
+}
 
 void Outbox::setLimit(int hits)
 {
@@ -127,7 +146,8 @@ bool Outbox::inTransaction(Each insertAll)
         return false;
     if (insertAll() && dropBeyondLimit() && m_db.exec("COMMIT"))
         return true;
-    m_db.exec("ROLLBACK");
+    if (m_db.inTransaction())
+        m_db.exec("ROLLBACK");
     return false;
 }
 

@@ -48,6 +48,8 @@ public:
     bool acknowledgeDropped(qint64 reported);
 
 private:
+    // Opens the file and makes its schema; false (closed) when either fails.
+    bool openFile();
     template <typename Each> bool inTransaction(Each insertAll);
     bool insert(const Hit& hit, const QString& journalKey);
     QString metaValue(const char* key) const;

@@ -91,12 +91,23 @@ void OutboxWorker::foldCrashJournals()
 
 void OutboxWorker::writeQueued()
 {
-    std::vector<Hit> hits = m_queue.takeAll();
-    if (hits.empty() || !m_outbox)
+    std::vector<Hit> fresh = m_queue.takeAll();
+    m_unwritten.insert(m_unwritten.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    if (m_unwritten.empty() || !m_outbox)
         return;
-    if (!m_outbox->append(hits)) {
-        SystemLog::write(QStringLiteral("analytics outbox: could not store %1 hits").arg(hits.size()));
+    if (m_outbox->append(m_unwritten)) {
+        if (m_writeFailing)
+            SystemLog::write(QStringLiteral("analytics outbox: writing again, %1 kept hits stored").arg(m_unwritten.size()));
+        m_writeFailing = false;
+        m_unwritten.clear();
+        return;
     }
+    // A full disk: the hits wait in memory (the newest up to the outbox limit) for the next write.
+    if (m_unwritten.size() > size_t(m_limit))
+        m_unwritten.erase(m_unwritten.begin(), m_unwritten.end() - m_limit);
+    if (!m_writeFailing)
+        SystemLog::write(QStringLiteral("analytics outbox: could not store %1 hits; keeping them to try again").arg(m_unwritten.size()));
+    m_writeFailing = true;
 }
 
 void OutboxWorker::setEndpoint(const QUrl& endpoint)

@@ -69,6 +69,9 @@ private:
     UploadPolicy m_policy;
     QNetworkAccessManager* m_network = nullptr;
     QTimer m_uploadTimer;
+    // Hits whose write failed (a full disk), tried again with the next ones; logged once a streak.
+    std::vector<Hit> m_unwritten;
+    bool m_writeFailing = false;
     QNetworkReply* m_reply = nullptr;
     qint64 m_replyBytes = 0;
     QString m_replyRefusal;  // why the current reply was cut off, or empty

@@ -30,8 +30,17 @@ QString takeString(char* text)
     return result;
 }
 
-QVariant toVariant(plist_t node)
+// Deeper than any configuration needs; a file nested further (thousands deep) would overflow the
+// stack of the conversion below, so it is refused whole.
+constexpr int kDeepestNesting = 64;
+
+// `node` as a value; none, with `*tooDeep` set, when it nests deeper than kDeepestNesting.
+QVariant toVariant(plist_t node, int depth, bool* tooDeep)
 {
+    if (depth > kDeepestNesting) {
+        *tooDeep = true;
+        return {};
+    }
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
         uint8_t value = 0;
@@ -74,7 +83,7 @@ QVariant toVariant(plist_t node)
         QVariantList list;
         const uint32_t count = plist_array_get_size(node);
         for (uint32_t i = 0; i < count; ++i)
-            list.append(toVariant(plist_array_get_item(node, i)));
+            list.append(toVariant(plist_array_get_item(node, i), depth + 1, tooDeep));
         return list;
     }
     case PLIST_DICT: {
@@ -89,7 +98,7 @@ QVariant toVariant(plist_t node)
                 std::free(key);
                 break;
             }
-            map.insert(takeString(key), toVariant(value));
+            map.insert(takeString(key), toVariant(value, depth + 1, tooDeep));
         }
         std::free(iterator);
         return map;
@@ -133,16 +142,31 @@ QString describeValue(const QVariant& value, int depth)
     }
 }
 
-} // namespace
-
-QVariant PropertyList::fromData(const QByteArray& data)
+// The value of `data`, or none with the reason.
+QVariant parse(const QByteArray& data, QString* reason)
 {
+    *reason = QStringLiteral("neither XML nor binary");
     if (data.isEmpty())
         return {};
     plist_t root = nullptr;
     plist_from_memory(data.constData(), uint32_t(data.size()), &root);
     const PlistPointer owner(root);
-    return root ? toVariant(root) : QVariant();
+    if (!root)
+        return {};
+    bool tooDeep = false;
+    QVariant value = toVariant(root, 0, &tooDeep);
+    if (!tooDeep)
+        return value;
+    *reason = QStringLiteral("nested deeper than %1 levels").arg(kDeepestNesting);
+    return {};
+}
+
+} // namespace
+
+QVariant PropertyList::fromData(const QByteArray& data)
+{
+    QString reason;
+    return parse(data, &reason);
 }
 
 QVariant PropertyList::readFile(const QString& path)
@@ -152,9 +176,10 @@ QVariant PropertyList::readFile(const QString& path)
         SystemLog::write(QStringLiteral("cannot open property list %1").arg(path));
         return {};
     }
-    const QVariant root = fromData(file.readAll());
+    QString reason;
+    const QVariant root = parse(file.readAll(), &reason);
     if (!root.isValid())
-        SystemLog::write(QStringLiteral("malformed property list %1: neither XML nor binary").arg(path));
+        SystemLog::write(QStringLiteral("malformed property list %1: %2").arg(path, reason));
     return root;
 }
 

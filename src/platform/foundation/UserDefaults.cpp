@@ -1,6 +1,7 @@
 #include "UserDefaults.h"
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/SystemLog.h"
 
 #include <QDir>
 
@@ -39,8 +40,7 @@ QStringList UserDefaults::stringArrayForKey(const QString& key)
 void UserDefaults::setStringArray(const QStringList& value, const QString& key)
 {
     std::lock_guard lock(m_mutex);
-    settings().setValue(key, value);
-    settings().sync();
+    change(key, value);
 }
 
 std::optional<QString> UserDefaults::stringForKey(const QString& key)
@@ -55,22 +55,57 @@ std::optional<QString> UserDefaults::stringForKey(const QString& key)
 void UserDefaults::setString(const QString& value, const QString& key)
 {
     std::lock_guard lock(m_mutex);
-    settings().setValue(key, value);
-    settings().sync();
+    change(key, value);
 }
 
 void UserDefaults::removeObjectForKey(const QString& key)
 {
     std::lock_guard lock(m_mutex);
-    settings().remove(key);
-    settings().sync();
+    change(key, QVariant());
+}
+
+void UserDefaults::change(const QString& key, const QVariant& value)
+{
+    m_unwritten[key] = value;
+    if (value.isValid())
+        settings().setValue(key, value);
+    else
+        settings().remove(key);
+    write();
 }
 
 bool UserDefaults::synchronize()
 {
     std::lock_guard lock(m_mutex);
-    settings().sync();
-    return settings().status() == QSettings::NoError;
+    return write();
+}
+
+bool UserDefaults::write()
+{
+    // The file is replaced whole (written beside it, then renamed), so a failed write leaves the
+    // previous values on disk; this run keeps the new ones and writes them at the next change.
+    if (m_writeFailing) {
+        // QSettings keeps its first error for good: a fresh one over the file, given the
+        // changes not yet written, makes the next attempt.
+        m_settings.reset();
+        for (const auto& [key, value] : m_unwritten) {
+            if (value.isValid())
+                settings().setValue(key, value);
+            else
+                settings().remove(key);
+        }
+    }
+    QSettings& file = settings();
+    file.sync();
+    if (file.status() == QSettings::NoError) {
+        m_unwritten.clear();
+        m_writeFailing = false;
+        return true;
+    }
+    if (!m_writeFailing)
+        SystemLog::write(QStringLiteral("settings could not be written to %1; the previous ones stay until a write succeeds").arg(file.fileName()));
+    m_writeFailing = true;
+    return false;
 }
 
 QString UserDefaults::preferredLanguageCode()

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,11 +34,18 @@ public:
     static QString filePath();
 
 private:
+    // Sets (or, with an invalid value, removes) `key` and writes the file.
+    void change(const QString& key, const QVariant& value);
+    // Writes the file; a failure is logged once until a write succeeds again.
+    bool write();
     UserDefaults() = default;
     QSettings& settings();
 
     std::recursive_mutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
+    bool m_writeFailing = false;
+    // Changes since the last successful write (an invalid value: removed).
+    std::map<QString, QVariant> m_unwritten;
 };
 
 } // namespace olvy

@@ -66,6 +66,11 @@ void SqliteDatabase::close()
     m_handle = nullptr;
 }
 
+bool SqliteDatabase::inTransaction() const
+{
+    return m_handle && !sqlite3_get_autocommit(m_handle);
+}
+
 bool SqliteDatabase::exec(const char* sql, QString* error)
 {
     char* message = nullptr;
@@ -122,8 +127,11 @@ int SqliteDatabase::progress(void* self)
 void SqliteDatabase::report(int code, const QString& what) const
 {
     const QString message = m_handle && sqlite3_errcode(m_handle) == code ? errorMessage() : QString::fromUtf8(sqlite3_errstr(code));
-    if (m_reporting == Reporting::Log)
-        SystemLog::write(QStringLiteral("%1: %2: %3").arg(m_label, message, what));
+    // The same failure again and again (a full disk under every write) is told once.
+    const QString line = QStringLiteral("%1: %2: %3").arg(m_label, message, what);
+    if (m_reporting == Reporting::Log && line != m_lastReport)
+        SystemLog::write(line);
+    m_lastReport = line;
     const int primary = code & 0xff;
     if ((primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) && m_damageHandler)
         m_damageHandler(message);

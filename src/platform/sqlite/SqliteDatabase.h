@@ -38,6 +38,8 @@ public:
     // `error` when given).
     bool exec(const char* sql, QString* error = nullptr);
     QString errorMessage() const;
+    // Whether a transaction is open (a failed COMMIT may already have rolled it back).
+    bool inTransaction() const;
     qint64 changes() const;
     qint64 lastInsertRowId() const;
 
@@ -48,8 +50,8 @@ public:
     // stepping (it then fails with SQLITE_INTERRUPT); 0 lifts the limit.
     void setStepTimeLimit(int milliseconds);
 
-    // Logs `what` failed with `code` and the connection's message; calls the damage handler
-    // when the code says the file is damaged.
+    // Logs `what` failed with `code` and the connection's message (not again when it is the
+    // connection's last line too); calls the damage handler when the code says the file is damaged.
     void report(int code, const QString& what) const;
     // Starts the clock of setStepTimeLimit for one statement run.
     void startStepClock() const;
@@ -59,6 +61,7 @@ private:
 
     QString m_label;
     Reporting m_reporting;
+    mutable QString m_lastReport;
     sqlite3* m_handle = nullptr;
     DamageHandler m_damageHandler;
     int m_stepTimeLimit = 0;

@@ -170,6 +170,28 @@ TEST_F(AnalyticsTest, AnEndlessReplyIsCutOffAndTheHitsStay)
     EXPECT_EQ(outboxCount(analytics.outboxPath()), 1);
 }
 
+TEST_F(AnalyticsTest, HitsThatCannotBeWrittenOnAFullDiskWaitAndAreStoredLater)
+{
+    Tracker& tracker = analytics.trackerWithTrackingId(QStringLiteral("UA-full"));
+    tracker.sendScreenView();
+    ASSERT_TRUE(eventually([&] { return outboxCount(analytics.outboxPath()) == 1; }));
+    {
+        SystemLog::Capture log;
+        test::FileSizeLimit full(0);
+        tracker.sendScreenView();
+        ASSERT_TRUE(eventually([&] { return !log.lines().filter(QStringLiteral("could not store")).isEmpty(); }));
+        tracker.sendScreenView();
+        ASSERT_TRUE(eventually([&] { return outboxCount(analytics.outboxPath()) == 1 && log.lines().size() >= 2; }));
+        // Told once, however many writes fail.
+        QStringList lines = log.lines();
+        EXPECT_EQ(lines.removeDuplicates(), 0) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(lines.filter(QStringLiteral("could not store")),
+                  QStringList{QStringLiteral("analytics outbox: could not store 1 hits; keeping them to try again")});
+    }
+    tracker.sendScreenView();
+    EXPECT_TRUE(eventually([&] { return outboxCount(analytics.outboxPath()) == 4; }));
+}
+
 TEST_F(AnalyticsTest, EndpointsOtherThanHttpSwitchUploadsOff)
 {
     for (const char* address : {"file:///etc/passwd", "ftp://127.0.0.1/collect", "not an address", "http://"}) {

@@ -1,8 +1,11 @@
 #include "platform/analytics/Outbox.h"
+#include "platform/foundation/SystemLog.h"
 
 #include "AnalyticsTestSupport.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -54,6 +57,42 @@ TEST_F(OutboxTest, KeepsEveryFieldOfAHit)
     EXPECT_EQ(stored[0].fields, hit.fields);
     EXPECT_TRUE(stored[1].screenName.isNull());
     EXPECT_FALSE(stored[1].value.has_value());
+}
+
+TEST_F(OutboxTest, ADamagedOutboxIsMovedAsideAndAFreshOneServes)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"not a database", QByteArray(9000, 'j')},
+        {"a damaged header", QByteArray("SQLite format 3\0", 16) + QByteArray(8192, '\xff')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(home.path()).removeRecursively();
+        QDir().mkpath(home.path());
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        SystemLog::Capture log;
+        Outbox outbox(path);
+        ASSERT_TRUE(outbox.isOpen());
+        EXPECT_FALSE(outbox.installationId().isEmpty());
+        EXPECT_TRUE(outbox.append({eventHit(QStringLiteral("after"))}));
+        EXPECT_EQ(outbox.count(), 1);
+        const QStringList aside = QDir(home.path()).entryList({QStringLiteral("outbox.sqlite.damaged-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(QDir(home.path()).filePath(aside.first()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.bytes);
+        EXPECT_TRUE(log.lines().contains(QStringLiteral("analytics outbox damaged: moved aside to %1, starting a fresh one")
+                                             .arg(QDir(home.path()).filePath(aside.first()))))
+            << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(OutboxTest, RemovesOnlyWhatWasReadBefore)

@@ -339,5 +339,6 @@ TEST_F(DataCheckTest, ACatalogueSlowerThanTheIntervalLandsWhileTheChecksInBetwee
     EXPECT_EQ(fragranceNames(), QStringLiteral("Old,New"));
     EXPECT_EQ(test::readFile(workingCatalogue()), published());
     EXPECT_GE(checkLog.lines().count(QStringLiteral("data check skipped: the previous one is still running")), 3);
-    EXPECT_EQ(delegate->failed, 0);
+    // Later checks hear "nothing newer"; the one slow answer was the only catalogue.
+    EXPECT_EQ(delegate->succeeded, 1);
 }

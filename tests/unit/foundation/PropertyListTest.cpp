@@ -103,6 +103,9 @@ TEST(PropertyListTest, MalformedOrMissingFilesGiveAnEmptyDictionaryAndOneLogLine
         {"truncated binary", QByteArrayLiteral("bplist00\xd1\x01\x02"), QStringLiteral("malformed property list ")},
         {"an array at the root", QByteArrayLiteral("<plist version=\"1.0\"><array><string>x</string></array></plist>"),
          QStringLiteral("property list ")},
+        {"nested 100,000 deep", QByteArray("<plist version=\"1.0\"><dict><key>k</key>") + QByteArray("<array>").repeated(100000)
+                                   + QByteArray("</array>").repeated(100000) + QByteArray("</dict></plist>"),
+         QStringLiteral("malformed property list ")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,6 +116,10 @@ TEST(PropertyListTest, MalformedOrMissingFilesGiveAnEmptyDictionaryAndOneLogLine
         EXPECT_TRUE(log.lines().first().startsWith(c.lineStart)) << log.lines().first().toStdString();
         EXPECT_TRUE(log.lines().first().contains(path));
     }
+    // Nesting up to the limit still reads.
+    const QByteArray deep = QByteArray("<plist version=\"1.0\"><dict><key>k</key>") + QByteArray("<array>").repeated(64)
+        + QByteArray("</array>").repeated(64) + QByteArray("</dict></plist>");
+    EXPECT_EQ(PropertyList::dictionaryWithContentsOfFile(writeFile(home, deep)).size(), 1);
 }
 
 TEST(PropertyListTest, DescriptionNestsDictionariesAndLists)

@@ -1,7 +1,9 @@
+#include "platform/foundation/SystemLog.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -59,6 +61,37 @@ TEST(UserDefaultsTest, ValuesSurviveInTheFileAndRemovalTakesThemAway)
     EXPECT_FALSE(defaults.stringForKey(QStringLiteral("data.update")));
     file.sync();
     EXPECT_FALSE(file.contains(QStringLiteral("data.update")));
+}
+
+TEST(UserDefaultsTest, AFullDiskKeepsThePreviousFileAndIsLoggedOnce)
+{
+    test::TemporaryHome home;
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    defaults.setStringArray({QStringLiteral("fr")}, kLanguages);
+    ASSERT_TRUE(defaults.synchronize());
+    const auto onDisk = [] {
+        QFile file(UserDefaults::filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = onDisk();
+    ASSERT_TRUE(before.contains("fr"));
+    {
+        SystemLog::Capture log;
+        test::FileSizeLimit full(0);
+        defaults.setStringArray({QStringLiteral("nl")}, kLanguages);
+        defaults.setString(QStringLiteral("Mar 5, 2024"), QStringLiteral("data.update"));
+        EXPECT_FALSE(defaults.synchronize());
+        EXPECT_EQ(log.lines(), QStringList{QStringLiteral("settings could not be written to %1; the previous ones stay until a "
+                                                          "write succeeds").arg(UserDefaults::filePath())});
+        EXPECT_EQ(onDisk(), before);
+        // This run goes on with the new choice.
+        EXPECT_EQ(defaults.preferredLanguageCode(), QStringLiteral("nl"));
+    }
+    // With room again, the next write stores everything changed meanwhile.
+    ASSERT_TRUE(defaults.synchronize());
+    QSettings file(UserDefaults::filePath(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(kLanguages).toString(), QStringLiteral("nl"));
+    EXPECT_EQ(file.value(QStringLiteral("data.update")).toString(), QStringLiteral("Mar 5, 2024"));
 }
 
 TEST(UserDefaultsTest, AOneElementListReadBackFromTheFileIsStillAList)
