@@ -146,8 +146,7 @@ bool Transfer::exceedsLimits(qint64 incomingBytes)
         refuse(QStringLiteral("the answer states %1 bytes, more than the %2 accepted").arg(stated.toLongLong()).arg(m_limits.maxBodyBytes));
         return true;
     }
-    m_received += incomingBytes;
-    if (m_received > m_limits.maxBodyBytes) {
+    if (m_received + incomingBytes > m_limits.maxBodyBytes) {
         refuse(QStringLiteral("the answer is longer than the %1 bytes accepted").arg(m_limits.maxBodyBytes));
         return true;
     }
@@ -167,6 +166,7 @@ void Transfer::deliverResponse()
 
 void Transfer::deliverData(const QByteArray& chunk)
 {
+    m_received += chunk.size();
     if (const auto data = m_events.data; data && !chunk.isEmpty())
         data(chunk);
 }
@@ -190,6 +190,15 @@ void Transfer::end()
     deliverData(m_reply->readAll());
     if (m_cancelled)
         return;
+    // A peer that closes before the length it announced has sent half a body, whatever the
+    // network stack makes of the close.
+    const QVariant stated = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    // (A compressed answer states its compressed length; it is unpacked on the way, so not compared.)
+    const bool compressed = !m_reply->rawHeader("Content-Encoding").isEmpty();
+    if (stated.isValid() && !compressed && m_received != stated.toLongLong()) {
+        fail(QStringLiteral("the answer ended after %1 of the %2 bytes it announced").arg(m_received).arg(stated.toLongLong()));
+        return;
+    }
     const auto finished = std::move(m_events.finished);
     release();
     if (finished)

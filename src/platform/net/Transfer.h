@@ -71,7 +71,7 @@ private:
     TransferEvents m_events;
     const TransferLimits m_limits;
     QNetworkReply* m_reply = nullptr;
-    qint64 m_received = 0;
+    qint64 m_received = 0;  // body bytes delivered so far
     bool m_responded = false;
     std::atomic<bool> m_cancelled = false;
 };
