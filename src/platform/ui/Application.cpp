@@ -11,8 +11,13 @@
 
 #include <QCommandLineParser>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace olvy {
 
@@ -20,6 +25,8 @@ namespace {
 
 constexpr int kMaximumUrlLength = 4096;
 constexpr int kHandOverTimeoutMs = 1000;
+// "open " and the longest address accepted, and room to spare.
+constexpr int kLongestHandOver = kMaximumUrlLength + 16;
 
 } // namespace
 
@@ -52,9 +59,18 @@ Application* Application::sharedApplication()
 QString Application::instanceServerName()
 {
     // One instance per user and per home folder, so that tests with their own homes never meet.
+    // The socket lives in the user's runtime folder (made 0700 and owned by the user, never the
+    // shared /tmp), so another account cannot stand in for a running instance.
     const QByteArray home = FileSystem::preferencesDirectory().toUtf8();
-    return QStringLiteral("olvy-finder-")
-        + QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Sha1).toHex().left(16));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath(QStringLiteral("olvy-finder-")
+        + QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Sha1).toHex().left(16)));
+}
+
+bool Application::isPeerThisUser(qintptr socketDescriptor)
+{
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == geteuid();
 }
 
 bool Application::isOpenableURL(const QUrl& url)
@@ -69,6 +85,11 @@ bool Application::sendToRunningInstance(const QUrl& url)
     socket.connectToServer(instanceServerName());
     if (!socket.waitForConnected(kHandOverTimeoutMs))
         return false;
+    if (!isPeerThisUser(socket.socketDescriptor())) {
+        SystemLog::write(QStringLiteral("%1 belongs to another user: starting anyway").arg(instanceServerName()));
+        return false;
+    }
+    SystemLog::write(QStringLiteral("already running: handing %1 over").arg(url.isEmpty() ? QStringLiteral("the start") : url.toDisplayString().left(200)));
     socket.write(url.isEmpty() ? QByteArray("activate\n") : "open " + url.toEncoded() + '\n');
     socket.waitForBytesWritten(kHandOverTimeoutMs);
     // Wait for the running instance to take it, so the sender's exit cannot cut it off.
@@ -91,9 +112,28 @@ void Application::listenForOtherInstances()
     connect(m_instanceServer, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_instanceServer->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            if (!isPeerThisUser(socket->socketDescriptor())) {
+                SystemLog::write(QStringLiteral("hand-over from another user refused"));
+                socket->abort();
+                continue;
+            }
+            // A message is one line of at most kLongestHandOver bytes; a longer one is refused
+            // whole, never read in pieces that would each count as a command.
+            socket->setReadBufferSize(kLongestHandOver + 1);
             connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+                if (!socket->canReadLine() && socket->bytesAvailable() > kLongestHandOver) {
+                    SystemLog::write(QStringLiteral("hand-over message longer than %1 bytes refused").arg(kLongestHandOver));
+                    socket->abort();
+                    return;
+                }
                 while (socket->canReadLine()) {
-                    const QByteArray line = socket->readLine(kMaximumUrlLength + 16).trimmed();
+                    const QByteArray line = socket->readLine().trimmed();
+                    if (line.size() > kLongestHandOver) {
+                        SystemLog::write(QStringLiteral("hand-over message longer than %1 bytes refused").arg(kLongestHandOver));
+                        socket->abort();
+                        return;
+                    }
+                    SystemLog::write(QStringLiteral("hand-over from a second start: %1").arg(QString::fromUtf8(line.left(200))));
                     const bool open = line.startsWith("open ");
                     if (!open && line != "activate")
                         continue;

@@ -68,6 +68,8 @@ public:
 
     // The local socket name of the running instance for this user and home folder.
     static QString instanceServerName();
+    // Whether the process at the other end of a local socket runs as this user.
+    static bool isPeerThisUser(qintptr socketDescriptor);
     // Hands `url` to a running instance; false when none is listening.
     static bool sendToRunningInstance(const QUrl& url);
 

@@ -1,4 +1,8 @@
 #include "FinderAutomation.h"
+#include "platform/ui/Application.h"
+
+#include <QFile>
+#include <QLocalSocket>
 
 namespace olvy {
 namespace {
@@ -92,6 +96,25 @@ TEST_F(AutomationTest, DrivesTheRealApplicationAsAPersonWould)
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(logShows(QStringLiteral("opening olvy://open?code=0815")));
+    EXPECT_TRUE(logShows(QStringLiteral("hand-over from a second start: open olvy://open?code=0815")));
+
+    // A message longer than any address is refused whole: its tail never runs as a command of
+    // its own (the tail here starts where a reader of 4,111-byte pieces would cut).
+    {
+        const QByteArray previousHome = qgetenv("OLVY_HOME");
+        qputenv("OLVY_HOME", QFile::encodeName(home.path()));
+        const QString instance = Application::instanceServerName();
+        qputenv("OLVY_HOME", previousHome);
+        QLocalSocket sender;
+        sender.connectToServer(instance);
+        ASSERT_TRUE(sender.waitForConnected(5000)) << instance.toStdString();
+        QByteArray message = "open olvy://open?code=1&pad=";
+        message += QByteArray(4111 - message.size(), 'p') + "open olvy://open?code=666\n";
+        sender.write(message);
+        sender.waitForBytesWritten(5000);
+        EXPECT_TRUE(logShows(QStringLiteral("hand-over message longer than 4112 bytes refused")));
+        EXPECT_FALSE(log.contains(QStringLiteral("code=666")));
+    }
 
     EXPECT_FALSE(ok(QStringLiteral("fly away")));
     ASSERT_TRUE(ok(QStringLiteral("quit")));
