@@ -4,29 +4,19 @@
 #include "platform/foundation/SystemLog.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/Gallery.h"
+#include "platform/ui/InstanceChannel.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <QCommandLineParser>
-#include <QCryptographicHash>
-#include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QStandardPaths>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace olvy {
 
 namespace {
 
 constexpr int kMaximumUrlLength = 4096;
-constexpr int kHandOverTimeoutMs = 1000;
-// "open " and the longest address accepted, and room to spare.
-constexpr int kLongestHandOver = kMaximumUrlLength + 16;
 
 } // namespace
 
@@ -56,97 +46,26 @@ Application* Application::sharedApplication()
     return qobject_cast<Application*>(QCoreApplication::instance());
 }
 
-QString Application::instanceServerName()
-{
-    // One instance per user and per home folder, so that tests with their own homes never meet.
-    // The socket lives in the user's runtime folder (made 0700 and owned by the user, never the
-    // shared /tmp), so another account cannot stand in for a running instance.
-    const QByteArray home = FileSystem::preferencesDirectory().toUtf8();
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath(QStringLiteral("olvy-finder-")
-        + QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Sha1).toHex().left(16)));
-}
-
-bool Application::isPeerThisUser(qintptr socketDescriptor)
-{
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    return getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == geteuid();
-}
-
 bool Application::isOpenableURL(const QUrl& url)
 {
     return url.isValid() && url.scheme().compare(QLatin1String("olvy"), Qt::CaseInsensitive) == 0
         && url.toEncoded().size() <= kMaximumUrlLength;
 }
 
-bool Application::sendToRunningInstance(const QUrl& url)
-{
-    QLocalSocket socket;
-    socket.connectToServer(instanceServerName());
-    if (!socket.waitForConnected(kHandOverTimeoutMs))
-        return false;
-    if (!isPeerThisUser(socket.socketDescriptor())) {
-        SystemLog::write(QStringLiteral("%1 belongs to another user: starting anyway").arg(instanceServerName()));
-        return false;
-    }
-    SystemLog::write(QStringLiteral("already running: handing %1 over").arg(url.isEmpty() ? QStringLiteral("the start") : url.toDisplayString().left(200)));
-    socket.write(url.isEmpty() ? QByteArray("activate\n") : "open " + url.toEncoded() + '\n');
-    socket.waitForBytesWritten(kHandOverTimeoutMs);
-    // Wait for the running instance to take it, so the sender's exit cannot cut it off.
-    socket.waitForReadyRead(kHandOverTimeoutMs);
-    socket.disconnectFromServer();
-    return true;
-}
-
 void Application::listenForOtherInstances()
 {
-    m_instanceServer = new QLocalServer(this);
-    m_instanceServer->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString name = instanceServerName();
-    if (!m_instanceServer->listen(name)) {
-        // A socket left behind by a crashed instance: nobody answered on it, so take it over.
-        QLocalServer::removeServer(name);
-        if (!m_instanceServer->listen(name))
-            SystemLog::write(QStringLiteral("cannot listen for other instances: %1").arg(m_instanceServer->errorString()));
-    }
-    connect(m_instanceServer, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_instanceServer->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            if (!isPeerThisUser(socket->socketDescriptor())) {
-                SystemLog::write(QStringLiteral("hand-over from another user refused"));
-                socket->abort();
-                continue;
-            }
-            // A message is one line of at most kLongestHandOver bytes; a longer one is refused
-            // whole, never read in pieces that would each count as a command.
-            socket->setReadBufferSize(kLongestHandOver + 1);
-            connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-                if (!socket->canReadLine() && socket->bytesAvailable() > kLongestHandOver) {
-                    SystemLog::write(QStringLiteral("hand-over message longer than %1 bytes refused").arg(kLongestHandOver));
-                    socket->abort();
-                    return;
-                }
-                while (socket->canReadLine()) {
-                    const QByteArray line = socket->readLine().trimmed();
-                    if (line.size() > kLongestHandOver) {
-                        SystemLog::write(QStringLiteral("hand-over message longer than %1 bytes refused").arg(kLongestHandOver));
-                        socket->abort();
-                        return;
-                    }
-                    SystemLog::write(QStringLiteral("hand-over from a second start: %1").arg(QString::fromUtf8(line.left(200))));
-                    const bool open = line.startsWith("open ");
-                    if (!open && line != "activate")
-                        continue;
-                    socket->write("ok\n");
-                    if (m_window) {
-                        m_window->raise();
-                        m_window->activateWindow();
-                    }
-                    if (open)
-                        openURL(QUrl::fromEncoded(line.mid(5)));
-                }
-            });
+    m_instanceChannel = new InstanceChannel(this);
+    m_instanceChannel->listen();
+    connect(m_instanceChannel, &InstanceChannel::messageReceived, this, [this](const QByteArray& message) {
+        const bool open = message.startsWith("open ");
+        if (!open && message != "activate")
+            return;
+        if (m_window) {
+            m_window->raise();
+            m_window->activateWindow();
         }
+        if (open)
+            openURL(QUrl::fromEncoded(message.mid(5)));
     });
 }
 
@@ -201,7 +120,7 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
         startUrl.clear();
     }
     // A second start hands its address to the instance already running and leaves.
-    if (sendToRunningInstance(startUrl.isValid() ? startUrl : QUrl()))
+    if (InstanceChannel::send(startUrl.isValid() ? "open " + startUrl.toEncoded() : QByteArray("activate")))
         return 0;
     listenForOtherInstances();
 

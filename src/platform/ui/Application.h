@@ -7,13 +7,13 @@
 
 #include <memory>
 
-class QLocalServer;
 class QWidget;
 
 namespace olvy {
 
 class Application;
 class AutomationServer;
+class InstanceChannel;
 class Window;
 
 // The application's own object, told of the application's life by the platform. Every step
@@ -38,8 +38,8 @@ public:
 
 // The platform's application: owns the delegate and the window, runs the main loop, turns
 // the window leaving and regaining the foreground into background and foreground events,
-// keeps one running instance per user and home folder (a second start hands its URL over a
-// local socket and exits), and serves the automation socket when asked.
+// keeps one running instance per user and home folder (a second start hands its URL over the
+// instance channel and exits), and serves the automation socket when asked.
 //
 // Command line: [--kiosk] [--automation SOCKET] [--gallery] [olvy:URL]
 class Application : public QApplication {
@@ -66,20 +66,13 @@ public:
     bool openURL(const QUrl& url);
     static bool isOpenableURL(const QUrl& url);
 
-    // The local socket name of the running instance for this user and home folder.
-    static QString instanceServerName();
-    // Whether the process at the other end of a local socket runs as this user.
-    static bool isPeerThisUser(qintptr socketDescriptor);
-    // Hands `url` to a running instance; false when none is listening.
-    static bool sendToRunningInstance(const QUrl& url);
-
 private:
     void listenForOtherInstances();
 
     std::unique_ptr<ApplicationDelegate> m_delegate;
     Window* m_window = nullptr;
     QString m_storyboardName;
-    QLocalServer* m_instanceServer = nullptr;
+    InstanceChannel* m_instanceChannel = nullptr;
     AutomationServer* m_automation = nullptr;
     bool m_background = false;
 };

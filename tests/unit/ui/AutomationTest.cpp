@@ -1,5 +1,5 @@
 #include "FinderAutomation.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/InstanceChannel.h"
 
 #include <QFile>
 #include <QLocalSocket>
@@ -103,7 +103,7 @@ TEST_F(AutomationTest, DrivesTheRealApplicationAsAPersonWould)
     {
         const QByteArray previousHome = qgetenv("OLVY_HOME");
         qputenv("OLVY_HOME", QFile::encodeName(home.path()));
-        const QString instance = Application::instanceServerName();
+        const QString instance = InstanceChannel::serverName();
         qputenv("OLVY_HOME", previousHome);
         QLocalSocket sender;
         sender.connectToServer(instance);
