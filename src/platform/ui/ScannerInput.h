@@ -12,9 +12,11 @@ namespace olvy {
 // the decision never depends on when the events happen to be handled.
 class ScannerInput {
 public:
-    // The longest gap between two keys of one burst, and the shortest code it may carry.
+    // The longest gap between two keys of one burst, and the shortest and longest code it may
+    // carry (a key held down or a runaway device is no scan).
     static constexpr qint64 kMaximumKeyIntervalMs = 50;
     static constexpr qsizetype kMinimumCodeLength = 4;
+    static constexpr qsizetype kMaximumCodeLength = 64;
 
     // A key with printable text; a gap too long starts a new burst with it.
     void textTyped(const QString& text, qint64 timestampMs);

@@ -462,6 +462,8 @@ TEST_F(InputTest, AScannerBurstIsACodeAndAPersonTypingIsNot)
         {"a fast typist", "rose", 120, {}},
         {"just too slow", "8710", 51, {}},
         {"too short to be a code", "871", 5, {}},
+        {"the longest code", "8710000000028123456789012345678901234567890123456789012345678901", 5, {"8710000000028123456789012345678901234567890123456789012345678901"}},
+        {"longer than any code", "87100000000281234567890123456789012345678901234567890123456789012345", 5, {}},
     };
     for (const auto& c : cases) {
         Window fresh;
