@@ -1,8 +1,6 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SystemLog.h"
 
-#include <QDateTime>
-
 #include <gtest/gtest.h>
 
 using namespace olvy;
