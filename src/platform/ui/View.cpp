@@ -87,7 +87,7 @@ void View::insertSubview(View* view, int index)
         view->m_superview->m_subviews.removeOne(view);
         // Rules to the old superview go, as when a view is removed.
         layoutEngine().removeFromSuperview(view->m_item);
-        view->m_framePins.clear();
+        view->unpinFrame();
     }
     layoutEngine().setSuperview(view->m_item, contentLayoutItem());
     if (!hasKeeper(view))
@@ -112,7 +112,7 @@ void View::removeFromSuperview()
     former->m_subviews.removeOne(this);
     m_superview = nullptr;
     layoutEngine().removeFromSuperview(m_item);
-    m_framePins.clear();
+    unpinFrame();
     former->setNeedsLayout();
     notifyMovedToWindow();
 }
@@ -360,6 +360,14 @@ void View::pinFrame()
     };
 }
 
+void View::unpinFrame()
+{
+    // The size pins name no superview, so leaving one does not take them along: left behind,
+    // they would fight the pins made on the next superview with the size of an earlier frame.
+    layoutEngine().removeConstraints(m_framePins);
+    m_framePins.clear();
+}
+
 void View::updateFramePins()
 {
     if (m_framePins.size() != 4)
@@ -379,8 +387,7 @@ void View::placeByConstraints()
         return;
     m_placedByConstraints = true;
     m_pinsFrame = false;
-    layoutEngine().removeConstraints(m_framePins);
-    m_framePins.clear();
+    unpinFrame();
     m_contentChanged = true;
     setNeedsLayout();
 }

@@ -231,6 +231,7 @@ private:
     void layoutMarkedViews();
     void placeByConstraints();
     void pinFrame();
+    void unpinFrame();
     void updateFramePins();
 
     View* m_superview = nullptr;

@@ -225,6 +225,47 @@ TEST_F(LayoutTest, TransformsAndRepaintsDoNotLayOut)
     EXPECT_EQ(wheel->passes, before + 1) << "a new size lays out once";
 }
 
+// A screen whose picture fills it by rules (the intro): built under the bar, given the whole
+// canvas, taken off for the next screen, then shown again. The picture must follow the frame
+// the screen comes back with, whatever frames it had before.
+TEST_F(LayoutTest, ScreenShownAgainCarriesItsRulesToItsNewFrame)
+{
+    const QRectF canvas(0, 0, 1024, 768), underBar(0, 64, 1024, 704);
+    const struct {
+        const char* road;
+        QRectF whileAway; // empty: untouched while off the window
+        QRectF back;
+    } cases[] = {
+        {"back on the whole canvas", {}, canvas},
+        {"back under the bar", {}, underBar},
+        {"resized while away, back on the canvas", underBar, canvas},
+        {"resized while away, back under the bar", QRectF(0, 0, 1024, 500), underBar},
+    };
+    for (const auto& c : cases) {
+        auto* shown = new View(underBar);
+        auto* picture = new View;
+        shown->addSubview(picture);
+        const View::ViewMap views{{QStringLiteral("picture"), picture}};
+        shown->addConstraintsWithVisualFormat(QStringLiteral("H:|-0-[picture]-0-|"), {}, {}, views);
+        shown->addConstraintsWithVisualFormat(QStringLiteral("V:|-0-[picture]-0-|"), {}, {}, views);
+        window->rootView()->addSubview(shown);
+        window->layoutIfNeeded();
+        shown->setFrame(canvas);
+        window->layoutIfNeeded();
+        ASSERT_EQ(picture->frame(), QRectF(QPointF(), canvas.size())) << c.road;
+
+        shown->removeFromSuperview();
+        if (!c.whileAway.isEmpty())
+            shown->setFrame(c.whileAway);
+        shown->setFrame(c.back);
+        window->rootView()->addSubview(shown);
+        window->layoutIfNeeded();
+        EXPECT_EQ(shown->frame(), c.back) << c.road;
+        EXPECT_EQ(picture->frame(), QRectF(QPointF(), c.back.size())) << c.road;
+        delete shown;
+    }
+}
+
 // Two trees without a window (an offscreen share picture beside the screen): a pass over one
 // must never take the other's change. Each change is made to B alone, then A lays out first.
 TEST_F(LayoutTest, EachTreeLaysOutItsOwnChanges)
