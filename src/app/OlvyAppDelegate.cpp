@@ -38,6 +38,7 @@ OlvyAppDelegate::OlvyAppDelegate()
     // The queries that follow the customer's language ask it through this seam.
     setUserLanguageSource(&LanguageUtil::userLanguage);
     connect(&m_updateTimer, &QTimer::timeout, this, &OlvyAppDelegate::performDataCheck);
+    connect(&m_updateTimer, &QTimer::timeout, this, &OlvyAppDelegate::retryPictureScan);
 }
 
 OlvyAppDelegate::~OlvyAppDelegate()
@@ -148,6 +149,15 @@ void OlvyAppDelegate::startImageScan()
     ImageManager* manager = &ImageManager::sharedInstance();
     if (m_imageManager.compare_exchange_strong(expected, manager))
         manager->downloadMissingImagesInBackground();
+}
+
+void OlvyAppDelegate::retryPictureScan()
+{
+    ImageManager& manager = ImageManager::sharedInstance();
+    if (manager.isDownloading())
+        return;
+    m_imageManager = &manager;
+    manager.downloadMissingImagesInBackground();
 }
 
 void OlvyAppDelegate::performDataCheck()

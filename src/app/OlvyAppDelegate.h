@@ -71,6 +71,10 @@ public:
 
 private:
     void startImageScan();
+    // On the update interval: pictures that did not arrive before (the server was down, or
+    // only had "nothing newer" to say about the catalogue) are asked for again, unless a
+    // download is still under way.
+    void retryPictureScan();
 
     QVariantMap m_config;
     std::shared_ptr<DownloadAgent> m_downloadAgent;

@@ -2,11 +2,40 @@
 
 #include "app/ScreenStyle.h"
 #include "content/ImageManager.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
+#include <QPainter>
+#include <QPointer>
+
 namespace olvy {
+
+namespace {
+
+// A quiet outline of a bottle (cap, neck, body) for a card whose picture has not arrived.
+const Image& bottlePlaceholder()
+{
+    static const Image placeholder = [] {
+        constexpr qreal kScale = 2;
+        QImage pixels(QSize(200, 236) * kScale, QImage::Format_ARGB32_Premultiplied);
+        pixels.fill(Qt::transparent);
+        QPainter painter(&pixels);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(kScale, kScale);
+        painter.setPen(QPen(QColor(0xd4, 0xd1, 0xcc), 2));
+        painter.setBrush(QColor(0xf7, 0xf6, 0xf4));
+        painter.drawRoundedRect(QRectF(78, 40, 44, 26), 4, 4);  // cap
+        painter.drawRect(QRectF(90, 66, 20, 18));               // neck
+        painter.drawRoundedRect(QRectF(52, 84, 96, 124), 14, 14); // body
+        return Image(pixels, kScale, QStringLiteral("bottle_placeholder"));
+    }();
+    return placeholder;
+}
+
+} // namespace
 
 OlvyNewFragranceCollectionViewCell::OlvyNewFragranceCollectionViewCell()
     : CollectionViewCell(QRectF(0, 0, kWidth, kHeight))
@@ -33,6 +62,19 @@ OlvyNewFragranceCollectionViewCell::OlvyNewFragranceCollectionViewCell()
     for (View* view : {static_cast<View*>(fragranceImageView), static_cast<View*>(genderImageView),
              static_cast<View*>(fragranceNameLabel), static_cast<View*>(brandLabel)})
         contentView()->addSubview(view);
+
+    QPointer<OlvyNewFragranceCollectionViewCell> self(this);
+    m_pictureObserver = NotificationCenter::defaultCenter().addObserver(kImageManagerPictureStored, [self] {
+        runOnMainThread([self] {
+            if (self && self->m_showsPlaceholder)
+                self->setNeedsLayout();
+        });
+    });
+}
+
+OlvyNewFragranceCollectionViewCell::~OlvyNewFragranceCollectionViewCell()
+{
+    NotificationCenter::defaultCenter().removeObserver(m_pictureObserver);
 }
 
 QString OlvyNewFragranceCollectionViewCell::genderImageName(qint64 genderId)
@@ -63,18 +105,20 @@ void OlvyNewFragranceCollectionViewCell::layoutSubviews()
     if (!fragrance) {
         genderImageView->setImage({});
         fragranceImageView->setImage({});
+        m_showsPlaceholder = false;
         fragranceNameLabel->setText({});
         brandLabel->setText({});
-        m_shownPicture.clear();
+        m_shownPicture.reset();
         return;
     }
     genderImageView->setImage(Image::named(genderImageName(fragrance->genderId)));
     const QString picture = fragrance->largeImage.value_or(QString());
-    if (picture != m_shownPicture || fragranceImageView->image().isNull()) {
+    if (picture != m_shownPicture || m_showsPlaceholder) {
         Image bottle;
         if (std::optional<QByteArray> bytes = ImageManager::sharedInstance().largeImageforFragrance(*fragrance))
             bottle = Image(QImage::fromData(*bytes), 1, picture);
-        fragranceImageView->setImage(bottle);
+        m_showsPlaceholder = bottle.isNull();
+        fragranceImageView->setImage(m_showsPlaceholder ? bottlePlaceholder() : bottle);
         m_shownPicture = picture;
     }
     brandLabel->setText(brand ? brand->brandName.value_or(QString()) : QString());

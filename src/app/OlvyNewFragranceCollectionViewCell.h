@@ -11,7 +11,8 @@ class ImageView;
 class Label;
 
 // The fragrance card, 256 x 350: the bottle on top, name and brand centred below, the gender
-// icon in the top right corner, a light grey hairline around it. It refreshes from its fields
+// icon in the top right corner, a light grey hairline around it; a quiet outline of a bottle
+// stands in until the picture exists. It refreshes from its fields
 // on every layout pass, so a reused card shows its new fragrance at the next pass.
 class OlvyNewFragranceCollectionViewCell : public CollectionViewCell, public FragranceCard {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
     static constexpr qreal kHeight = 350;
 
     OlvyNewFragranceCollectionViewCell();
+    ~OlvyNewFragranceCollectionViewCell() override;
 
     std::optional<Fragrance> fragrance;
     std::optional<Brand> brand;
@@ -37,9 +39,11 @@ protected:
     void layoutSubviews() override;
 
 private:
-    // The bottle picture is read from the image store once per fragrance shown (and again while
-    // it is missing, so a picture that arrives later appears).
-    QString m_shownPicture;
+    // The bottle picture is read from the image store once per fragrance shown, and again when
+    // the store reports a new picture while this card shows the placeholder bottle.
+    std::optional<QString> m_shownPicture;
+    bool m_showsPlaceholder = false;
+    quint64 m_pictureObserver = 0;
 };
 
 } // namespace olvy

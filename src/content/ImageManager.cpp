@@ -191,6 +191,9 @@ void ImageManager::queueImage(const OptionalText& name)
     std::lock_guard lock(m_mutex);
     if (m_refused.contains(*usable))
         return;
+    // A scan that runs again (the periodic retry) while one still downloads queues nothing twice.
+    if ((m_downloading && m_currentItem == *usable) || std::find(m_downloadQueue.begin(), m_downloadQueue.end(), *usable) != m_downloadQueue.end())
+        return;
     m_downloadQueue.push_back(*usable);
     if (!m_downloading) {
         m_downloading = true;
@@ -244,15 +247,18 @@ void ImageManager::receivedData(const QByteArray& chunk)
 void ImageManager::transferEnded(bool finished)
 {
     bool more;
+    bool stored = false;
     {
         std::lock_guard lock(m_mutex);
         if (finished)
-            storeCurrentItem();
+            stored = storeCurrentItem();
         m_imageData.reset();
         m_downloadConnection.reset();
         more = downloadNextImage();
     }
     // Posted outside the lock: an observer may queue again.
+    if (stored)
+        NotificationCenter::defaultCenter().post(kImageManagerPictureStored);
     if (!more)
         NotificationCenter::defaultCenter().post(kImageManagerQueueComplete);
 }
@@ -272,24 +278,27 @@ void ImageManager::refuseCurrentItem(const QString& reason)
     m_refused.add(m_currentItem);
 }
 
-void ImageManager::storeCurrentItem()
+bool ImageManager::storeCurrentItem()
 {
     // Only an answer with status 200 gathered a body.
     if (!m_imageData || m_imageData->isEmpty())
-        return;
+        return false;
     const std::optional<PictureSize> size = completePictureSize(*m_imageData);
     if (!size) {
         refuseCurrentItem(QStringLiteral("the answer is not a picture"));
-        return;
+        return false;
     }
     if (!isUsablePicture(*m_imageData)) {
         refuseCurrentItem(QStringLiteral("its stated size %1 × %2 is more than %3 × %3")
                               .arg(size->width).arg(size->height).arg(kLargestPictureSide));
-        return;
+        return false;
     }
     const QString path = cachePath(m_currentItem);
-    if (!FileSystem::writeAtomically(path, *m_imageData))
+    if (!FileSystem::writeAtomically(path, *m_imageData)) {
         SystemLog::write(QStringLiteral("picture %1 not stored: cannot write %2").arg(m_currentItem, path));
+        return false;
+    }
+    return true;
 }
 
 } // namespace olvy

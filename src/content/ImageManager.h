@@ -18,6 +18,8 @@ class Transfer;
 
 // Posted, without payload, each time the picture download queue runs empty.
 inline const QString kImageManagerQueueComplete = QStringLiteral("kImageManagerQueueComplete");
+// Posted, without payload, on the main thread each time a downloaded picture has been stored.
+inline const QString kImageManagerPictureStored = QStringLiteral("kImageManagerPictureStored");
 
 // The bottle pictures of the fragrances: those that come in the bundle's "fragrance images"
 // folder, and those fetched from the deployment's image server into the caches folder, one at a
@@ -64,7 +66,8 @@ private:
     // With m_mutex held: logs why the current picture is not kept and never fetches it again
     // for this catalogue.
     void refuseCurrentItem(const QString& reason);
-    void storeCurrentItem();
+    // True when the picture is now in the caches folder.
+    bool storeCurrentItem();
 
     const QString m_cacheDirectory;
     const QVariantMap m_config;

@@ -2,6 +2,9 @@
 
 #include "app/FragranceCard.h"
 #include "app/OlvyNewFragranceCollectionViewCell.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "content/ImageManager.h"
 #include "data/BrandManager.h"
 #include "data/FragranceManager.h"
 #include "data/NoteConsolidatedManager.h"
@@ -432,9 +435,32 @@ TEST_F(ScreensTest, CardShowsGenderIconNameBrandAndHairline)
         EXPECT_FALSE(card.genderImageView->image().isNull());
         EXPECT_EQ(card.fragranceNameLabel->text(), fragrance.name);
         EXPECT_EQ(card.brandLabel->text(), QStringLiteral("Maison Aubrelle"));
-        // No picture in the store: no bottle, and no download.
-        EXPECT_TRUE(card.fragranceImageView->image().isNull());
+        // No picture in the store: the quiet placeholder bottle, and no download.
+        EXPECT_EQ(card.fragranceImageView->image().name(), QStringLiteral("bottle_placeholder"));
     }
+}
+
+TEST_F(ScreensTest, ACardShowsItsPictureOnceTheStoreReportsItArrived)
+{
+    Fragrance fragrance;
+    fragrance.name = QStringLiteral("Late Bottle");
+    fragrance.largeImage = QStringLiteral("late_bottle.png");
+    OlvyNewFragranceCollectionViewCell card;
+    card.setFragrance(fragrance, std::nullopt);
+    card.layoutIfNeeded();
+    EXPECT_EQ(card.fragranceImageView->image().name(), QStringLiteral("bottle_placeholder"));
+
+    // The download lands in the caches folder; the card changes only when the store says so.
+    QImage bottle(40, 60, QImage::Format_RGB32);
+    bottle.fill(QColor(0x3a, 0x6e, 0x5c));
+    ASSERT_TRUE(bottle.save(QDir(FileSystem::cachesDirectory()).filePath(QStringLiteral("late_bottle.png"))));
+    card.layoutIfNeeded();
+    EXPECT_EQ(card.fragranceImageView->image().name(), QStringLiteral("bottle_placeholder"));
+    NotificationCenter::defaultCenter().post(kImageManagerPictureStored);
+    settle();
+    card.layoutIfNeeded();
+    EXPECT_EQ(card.fragranceImageView->image().name(), QStringLiteral("late_bottle.png"));
+    EXPECT_EQ(card.fragranceImageView->image().pixels().pixelColor(20, 30), QColor(0x3a, 0x6e, 0x5c));
 }
 
 TEST_F(ScreensTest, StyleTilesWithAndWithoutPictureAndTheirLists)
