@@ -1,12 +1,16 @@
 // A scrolling step of a card grid (offset change, then the layout pass that swaps cells at the
 // edges) with 1000 items, against the same step with 40 items: the work should follow the cells
 // in view, not the length of the list. And a turn of the wheel (15 transforms) against an empty
-// layout pass: transforms never lay out.
+// layout pass: transforms never lay out. And a million moves of a view placed by its frame that
+// a rule refers to: the memory the process holds stays flat, however often it moves.
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 
 #include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
 
 using namespace olvy;
 
@@ -76,5 +80,42 @@ void wheelTurn(benchmark::State& state)
     }
 }
 BENCHMARK(wheelTurn)->Arg(0)->Arg(1)->Name("wheel_turn/transforms");
+
+// Resident memory of this process in KiB, from /proc/self/status.
+double residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6));
+    }
+    return 0;
+}
+
+void framePinMoves(benchmark::State& state)
+{
+    Window window;
+    auto* screen = new View(QRectF(0, 64, 1024, 704));
+    window.rootView()->addSubview(screen);
+    auto* moved = new View(QRectF(10, 10, 200, 100));
+    auto* follower = new Label;
+    follower->setText(QStringLiteral("follows"));
+    screen->addSubview(moved);
+    screen->addSubview(follower);
+    // The rule names the frame-placed view, so four pins hold it where its frame says.
+    screen->addConstraint(follower, LayoutAttribute::Top, LayoutRelation::Equal, moved, LayoutAttribute::Bottom, 1, 8);
+    screen->addConstraint(follower, LayoutAttribute::Left, LayoutRelation::Equal, moved, LayoutAttribute::Left);
+    window.layoutIfNeeded();
+    const double before = residentKiB();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        moved->setFrame(QRectF(10 + step % 600, 10 + step % 400, 200, 100));
+        window.layoutIfNeeded();
+    }
+    state.counters["resident_growth_KiB"] = residentKiB() - before;
+    benchmark::DoNotOptimize(follower->frame());
+}
+BENCHMARK(framePinMoves)->Iterations(1000000)->Name("frame_pin_moves");
 
 } // namespace

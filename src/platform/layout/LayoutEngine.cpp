@@ -266,6 +266,12 @@ void LayoutEngine::layout(LayoutItem* root, LayoutSize size)
     system->layout(size);
 }
 
+std::string LayoutEngine::dump(const LayoutItem* root) const
+{
+    const LayoutSystem* system = systemFor(const_cast<LayoutItem*>(root));
+    return system ? system->dump() : std::string();
+}
+
 bool LayoutEngine::needsLayout(const LayoutItem* root, LayoutSize size) const
 {
     if (root->m_treeChanged)

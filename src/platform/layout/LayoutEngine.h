@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -76,6 +77,8 @@ public:
     // Whether laying out the tree of root at size would place anything anew: a rule, an intrinsic
     // size or the items of that tree changed since its last layout, or the size is new.
     bool needsLayout(const LayoutItem* root, LayoutSize size) const;
+    // The tableau of root's tree as text (SimplexSolver::dump), empty before its first layout.
+    std::string dump(const LayoutItem* root) const;
 
 private:
     friend class LayoutItem;

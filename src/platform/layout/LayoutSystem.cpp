@@ -173,10 +173,10 @@ void LayoutSystem::setConstant(LayoutConstraintId id, const LayoutConstraint& co
         m_needsRebuild = !m_broken.isEmpty(); // a broken rule may hold with its new constant
         return;
     }
-    // A required rule may stop holding with its new constant: re-adding it names it if so.
-    if (constraint.isRequired())
-        reinstall(id, constraint);
-    else if (!m_solver->setExpressionConstant(*handle, expressionFor(constraint).constant))
+    // Moved in place, so moving a rule (a frame pin, an animated inset) costs the tableau nothing.
+    // A required rule that stops holding with its new constant leaves the tableau broken; the
+    // rebuild at the next layout then names the rule that cannot hold.
+    if (!m_solver->setExpressionConstant(*handle, expressionFor(constraint).constant))
         m_needsRebuild = true;
 }
 

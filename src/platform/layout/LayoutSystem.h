@@ -34,6 +34,7 @@ public:
 
     void layout(LayoutSize size);
     std::optional<LayoutSize> rootSize() const { return m_rootSize; }
+    std::string dump() const { return m_solver ? m_solver->dump() : std::string(); }
 
 private:
     struct Intrinsic {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace olvy {
 
@@ -610,6 +611,37 @@ SimplexSolver::Handle SimplexSolver::addEditVariable(Variable variable, double i
     expression.terms.push_back({variable, 1.0});
     expression.constant = -initialValue;
     return addConstraint(expression, Relation::Equal, kEditStrength).value_or(-1);
+}
+
+std::string SimplexSolver::dump() const
+{
+    std::size_t counts[4] = {};
+    for (SymbolType type : m_symbolType)
+        ++counts[static_cast<int>(type)];
+    const auto alive = std::count_if(m_rules.begin(), m_rules.end(), [](const Rule& rule) { return rule.alive; });
+    std::ostringstream out;
+    out << "symbols " << m_symbolType.size() << " (external " << counts[0] << ", slack " << counts[1] << ", error "
+        << counts[2] << ", dummy " << counts[3] << "), rules " << alive << " of " << m_rules.size() << " alive, rows "
+        << m_basicRow.size() << '\n';
+    const auto name = [this](Symbol s) {
+        static constexpr char kPrefix[] = {'x', 's', 'e', 'd'};
+        return kPrefix[static_cast<int>(m_symbolType[s])] + std::to_string(s);
+    };
+    for (std::size_t i = 0; i < m_basicRow.size(); ++i) {
+        out << name(m_basicSymbol[i]) << " = " << m_basicRow[i].constant;
+        for (const auto& [symbol, c] : m_basicRow[i].cells)
+            out << (c < 0 ? " - " : " + ") << std::fabs(c) << ' ' << name(symbol);
+        out << '\n';
+    }
+    out << "objective:";
+    for (const auto& [symbol, weight] : m_objective.cells) {
+        out << ' ' << name(symbol) << " [";
+        for (std::size_t level = 0; level < m_levels.size(); ++level)
+            out << (level ? " " : "") << weight.v[level];
+        out << ']';
+    }
+    out << '\n';
+    return out.str();
 }
 
 } // namespace olvy

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,12 @@ public:
     void suggestValue(Handle edit, double value) { setExpressionConstant(edit, -value); }
 
     bool needsRebuild() const { return m_broken; }
+
+    // The tableau as text, for debugging: a first line of counts ("symbols 12 (external 4, slack
+    // 3, error 2, dummy 3), rules 5 of 6 alive, rows 4"), then each basic row
+    // ("x0 = 10 + 1 s3 - 0.5 d5") and the objective. External symbols are named xN, slack sN,
+    // error eN, dummy dN.
+    std::string dump() const;
 
 private:
     enum class SymbolType : std::uint8_t { External, Slack, Error, Dummy };

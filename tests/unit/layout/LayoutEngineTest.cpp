@@ -220,6 +220,55 @@ TEST(LayoutChanges, RulesCanBeRemovedMovedAndReparented)
     EXPECT_NEAR(a->frameInRoot().width, 200, 1e-6);
 }
 
+// A view placed by its frame is held by four required rules whose constants follow every move:
+// moving them changes the tableau in place, however often, and a move that cannot hold is
+// named once and healed by the next one that can.
+TEST(LayoutChanges, MovedRequiredRulesKeepTheTableauItsSize)
+{
+    SystemLog::Capture log;
+    LayoutEngine engine;
+    LayoutItem* root = engine.createItem(nullptr, "root");
+    LayoutItem* pinned = engine.createItem(root, "pinned");
+    LayoutItem* follower = engine.createItem(root, "follower");
+    const QList<LayoutConstraintId> pins = engine.addConstraints({
+        LayoutConstraint::make(pinned, A::Left, R::Equal, root, A::Left, 1, 10),
+        LayoutConstraint::make(pinned, A::Top, R::Equal, root, A::Top, 1, 20),
+        LayoutConstraint::make(pinned, A::Width, R::Equal, 100),
+        LayoutConstraint::make(pinned, A::Height, R::Equal, 50),
+        LayoutConstraint::make(pinned, A::Right, R::LessThanOrEqual, root, A::Right),
+    });
+    engine.addConstraintsWithVisualFormat("H:[pinned]-8-[follower(30)]", {}, {}, {{"pinned", pinned}, {"follower", follower}});
+    engine.addConstraint(LayoutConstraint::make(follower, A::Top, R::Equal, pinned, A::Bottom));
+    engine.addConstraint(LayoutConstraint::make(follower, A::Height, R::Equal, 10));
+    engine.layout(root, {1024, 768});
+    const std::string before = engine.dump(root);
+    const std::string counts = before.substr(0, before.find('\n'));
+    ASSERT_FALSE(counts.empty());
+
+    for (int move = 1; move <= 1000; ++move) {
+        engine.setConstant(pins[0], 10 + move % 500);
+        engine.setConstant(pins[1], 20 + move % 300);
+        engine.layout(root, {1024, 768});
+    }
+    const std::string after = engine.dump(root);
+    EXPECT_EQ(after.substr(0, after.find('\n')), counts) << "moves add nothing to the tableau";
+    expectFrame(pinned, {10 + 1000 % 500, 20 + 1000 % 300, 100, 50});
+    expectFrame(follower, {10 + 1000 % 500 + 108, 20 + 1000 % 300 + 50, 30, 10});
+    EXPECT_TRUE(log.lines().isEmpty());
+
+    const struct {
+        double left;
+        bool holds;
+    } moves[] = {{2000, false}, {3000, false}, {40, true}};
+    for (const auto& move : moves) {
+        engine.setConstant(pins[0], move.left);
+        engine.layout(root, {1024, 768});
+        if (move.holds)
+            expectFrame(pinned, {move.left, 20 + 1000 % 300, 100, 50});
+    }
+    EXPECT_EQ(log.lines().size(), 1) << qPrintable(log.lines().join('\n'));
+}
+
 // Changing intrinsic sizes one by one must land where a fresh build of the same rules lands.
 TEST(LayoutIncremental, IntrinsicChangesMatchAFreshBuild)
 {
