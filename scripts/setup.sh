@@ -12,6 +12,8 @@ packages=(
   libxkbcommon-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   # tests and benchmarks
   libbenchmark-dev libgmock-dev libgtest-dev poppler-utils python3 sqlite3 xauth xvfb
+  # format and lint (scripts/lint.sh)
+  clang-format clang-tidy
   # fonts
   fonts-lato fonts-urw-base35
 )

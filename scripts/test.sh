@@ -1,22 +1,42 @@
 #!/usr/bin/env bash
-# Sets up this machine, builds everything with warnings as errors and runs every test.
-# Arguments are passed on to ctest (for example -R Database).
+# Sets up this machine, checks the layering, builds everything under AddressSanitizer and
+# UndefinedBehaviorSanitizer with warnings as errors and runs every test there, then builds the
+# programs whose code runs on several threads under ThreadSanitizer and runs them too.
+# Arguments are passed on to ctest (for example -R Database). OLVY_SKIP_SANITIZE=1 builds and
+# tests without the sanitizers (build-ci-plain/), for a quick local run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/jobs.sh"
 
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build-ci" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOLVY_WERROR=ON >/dev/null
+python3 "$root/scripts/check-layers.py"
+
+if [ -n "${OLVY_SKIP_SANITIZE:-}" ]; then
+  cmake -S "$root" -B "$root/build-ci-plain" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOLVY_WERROR=ON >/dev/null
+  cmake --build "$root/build-ci-plain" -j"$jobs"
+  ctest --test-dir "$root/build-ci-plain" --output-on-failure -j"$jobs" "$@"
+  exit 0
+fi
+
+# Every test program, and the tools the build runs, under ASan + UBSan: the one build of
+# everything, so no object is compiled twice. Leak checking is off: the process-wide registries
+# (storyboards, the layout engine, fonts) live until the process ends by design.
+export ASAN_OPTIONS=detect_leaks=0
+export UBSAN_OPTIONS=print_stacktrace=1
+cmake -S "$root" -B "$root/build-ci" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOLVY_WERROR=ON -DOLVY_SANITIZE=ON >/dev/null
 cmake --build "$root/build-ci" -j"$jobs"
 # Every test keeps its state in its own temporary folders, so they can run side by side.
 ctest --test-dir "$root/build-ci" --output-on-failure -j"$jobs" "$@"
+# clang-tidy on the files the last commit changed (a whole-tree run takes about half a minute a
+# file); scripts/lint.sh checks a branch against main before it lands.
+"$root/scripts/lint.sh" --tidy-only --base HEAD~1 --build "$root/build-ci"
 
-# The data layer's tests again under AddressSanitizer and UndefinedBehaviorSanitizer: every
-# statement slot, row mapping and search runs clean (OLVY_SKIP_SANITIZE=1 skips this).
-if [ -z "${OLVY_SKIP_SANITIZE:-}" ]; then
-  cmake -S "$root" -B "$root/build-ci-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOLVY_SANITIZE=ON >/dev/null
-  cmake --build "$root/build-ci-sanitize" -j"$jobs" --target data_tests discovery_tests
-  for program in data_tests discovery_tests; do
-    QT_QPA_PLATFORM=offscreen "$root/build-ci-sanitize/bin/$program" --gtest_brief=1
-  done
-fi
+# The programs with threads (content updates and the image store, the analytics outbox, the
+# database replaced while queries run, the main-thread hand-over) under ThreadSanitizer.
+threaded=(foundation_tests data_tests analytics_tests content_tests)
+export TSAN_OPTIONS="suppressions=$root/tests/thread-sanitizer.supp die_after_fork=0"
+cmake -S "$root" -B "$root/build-ci-thread" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOLVY_WERROR=ON -DOLVY_THREAD_SANITIZE=ON >/dev/null
+cmake --build "$root/build-ci-thread" -j"$jobs" --target "${threaded[@]}"
+for program in "${threaded[@]}"; do
+  QT_QPA_PLATFORM=offscreen "$root/build-ci-thread/bin/$program" --gtest_brief=1
+done

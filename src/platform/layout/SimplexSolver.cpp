@@ -117,7 +117,7 @@ double coefficient(const std::vector<std::pair<int, double>>& cells, int symbol)
 template <typename Row, typename Source, typename S>
 void addScaledRow(Row& target, const Source& source, const S& scale)
 {
-    using T = decltype(target.constant);
+    using T = typename Row::Value;
     accumulate(target.constant, scale, source.constant);
     thread_local std::vector<std::pair<int, T>> merged;
     merged.clear();

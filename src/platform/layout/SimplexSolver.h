@@ -76,6 +76,7 @@ private:
 
     template <typename T>
     struct Row {
+        using Value = T;
         T constant{};
         std::vector<std::pair<Symbol, T>> cells; // sorted by symbol
     };

@@ -38,8 +38,40 @@ public:
     {
     }
 
-    // Throws nothing: failures travel as ParseFailure through std::optional returns.
+    // Throws nothing: failures travel as ParseFailure through std::optional returns. The string
+    // is read whole first; only a string that reads adds rules.
     std::optional<ParseFailure> parse(VisualFormatOptions options, QList<LayoutConstraint>& out)
+    {
+        Parsed parsed;
+        if (auto failure = read(parsed))
+            return failure;
+        if (auto failure = findSuperview(parsed))
+            return failure;
+        if (auto failure = alignmentsFor(options, parsed.alignments); failure && parsed.elements.size() > 1)
+            return failure;
+        emitRules(parsed, out);
+        return std::nullopt;
+    }
+
+private:
+    struct Element {
+        LayoutItem* view;
+        int position;
+        std::vector<Predicate> size;
+    };
+    // The string as read: its views in order, what lies between them and at the ends.
+    struct Parsed {
+        bool leadingSuperview = false;
+        Connection leadingConnection;
+        std::vector<Element> elements;
+        std::vector<Connection> between;
+        bool trailingSuperview = false;
+        Connection trailingConnection;
+        LayoutItem* superview = nullptr;
+        std::vector<LayoutAttribute> alignments;
+    };
+
+    std::optional<ParseFailure> read(Parsed& parsed)
     {
         if (m_format.startsWith(QLatin1String("H:"))) {
             m_pos = 2;
@@ -47,84 +79,62 @@ public:
             m_vertical = true;
             m_pos = 2;
         }
-        bool leadingSuperview = false;
-        Connection leadingConnection;
         if (peek() == u'|') {
-            leadingSuperview = true;
+            parsed.leadingSuperview = true;
             ++m_pos;
-            if (auto failure = parseConnection(leadingConnection))
+            if (auto failure = parseConnection(parsed.leadingConnection))
                 return failure;
             if (peek() != u'[')
                 return fail(QStringLiteral("expected a view after the superview"));
         }
-        struct Element {
-            LayoutItem* view;
-            int position;
-            std::vector<Predicate> size;
-        };
-        std::vector<Element> elements;
-        std::vector<Connection> between;
-        bool trailingSuperview = false;
-        Connection trailingConnection;
         for (;;) {
             if (peek() != u'[')
-                return fail(elements.empty() ? QStringLiteral("expected a view") : QStringLiteral("expected a view or |"));
+                return fail(parsed.elements.empty() ? QStringLiteral("expected a view") : QStringLiteral("expected a view or |"));
             Element element{nullptr, static_cast<int>(m_pos), {}};
             if (auto failure = parseView(element.view, element.size))
                 return failure;
-            elements.push_back(std::move(element));
+            parsed.elements.push_back(std::move(element));
             if (atEnd())
-                break;
+                return std::nullopt;
             Connection connection;
             if (auto failure = parseConnection(connection))
                 return failure;
             if (peek() == u'|') {
                 ++m_pos;
-                trailingSuperview = true;
-                trailingConnection = connection;
+                parsed.trailingSuperview = true;
+                parsed.trailingConnection = connection;
                 if (!atEnd())
                     return fail(QStringLiteral("expected the end of the format after the superview"));
-                break;
+                return std::nullopt;
             }
             if (atEnd())
                 return fail(QStringLiteral("expected a view or | after the connection"));
-            between.push_back(std::move(connection));
+            parsed.between.push_back(std::move(connection));
         }
+    }
 
-        LayoutItem* superview = nullptr;
-        if (leadingSuperview || trailingSuperview) {
-            for (const Element& element : elements) {
-                if (!element.view->superview())
-                    return failAt(element.position, QStringLiteral("view '%1' has no superview").arg(nameOf(element.view)));
-                if (superview && element.view->superview() != superview)
-                    return failAt(element.position, QStringLiteral("views of the format do not share a superview"));
-                superview = element.view->superview();
-            }
+    // "|" is the superview every view of the string shares.
+    std::optional<ParseFailure> findSuperview(Parsed& parsed) const
+    {
+        if (!parsed.leadingSuperview && !parsed.trailingSuperview)
+            return std::nullopt;
+        for (const Element& element : parsed.elements) {
+            if (!element.view->superview())
+                return failAt(element.position, QStringLiteral("view '%1' has no superview").arg(nameOf(element.view)));
+            if (parsed.superview && element.view->superview() != parsed.superview)
+                return failAt(element.position, QStringLiteral("views of the format do not share a superview"));
+            parsed.superview = element.view->superview();
         }
+        return std::nullopt;
+    }
 
+    // The rules of a string that read: sizes, connections in order, then the alignments.
+    void emitRules(const Parsed& parsed, QList<LayoutConstraint>& out) const
+    {
         const LayoutAttribute start = m_vertical ? LayoutAttribute::Top : LayoutAttribute::Leading;
         const LayoutAttribute end = m_vertical ? LayoutAttribute::Bottom : LayoutAttribute::Trailing;
         const LayoutAttribute size = m_vertical ? LayoutAttribute::Height : LayoutAttribute::Width;
-
-        std::vector<LayoutAttribute> alignments;
-        if (auto failure = alignmentsFor(options, alignments); failure && elements.size() > 1)
-            return failure;
-
-        // Each connection: later element's start edge (relation) earlier element's end edge + spacing.
-        auto connect = [&](LayoutItem* later, LayoutAttribute laterEdge, LayoutItem* earlier,
-                           LayoutAttribute earlierEdge, const Connection& connection, bool toSuperview) {
-            if (connection.kind == Connection::Kind::Predicates) {
-                for (const Predicate& p : connection.predicates)
-                    out.append(LayoutConstraint::make(later, laterEdge, p.relation, earlier, earlierEdge, 1.0,
-                                                      p.constant, p.priority));
-                return;
-            }
-            const double spacing = connection.kind == Connection::Kind::Flush ? 0.0
-                                   : toSuperview                             ? kStandardSuperviewSpacing
-                                                                             : kStandardSpacing;
-            out.append(LayoutConstraint::make(later, laterEdge, LayoutRelation::Equal, earlier, earlierEdge, 1.0, spacing));
-        };
-
+        const auto& elements = parsed.elements;
         for (std::size_t i = 0; i < elements.size(); ++i) {
             const Element& element = elements[i];
             for (const Predicate& p : element.size) {
@@ -133,22 +143,40 @@ public:
                 else
                     out.append(LayoutConstraint::make(element.view, size, p.relation, p.constant, p.priority));
             }
-            if (i == 0 && leadingSuperview)
-                connect(element.view, start, superview, start, leadingConnection, true);
+            if (i == 0 && parsed.leadingSuperview)
+                connect(out, {element.view, start}, {parsed.superview, start}, parsed.leadingConnection, true);
             if (i > 0)
-                connect(element.view, start, elements[i - 1].view, end, between[i - 1], false);
+                connect(out, {element.view, start}, {elements[i - 1].view, end}, parsed.between[i - 1], false);
         }
-        if (trailingSuperview)
-            connect(superview, end, elements.back().view, end, trailingConnection, true);
-        for (LayoutAttribute attribute : alignments) {
+        if (parsed.trailingSuperview)
+            connect(out, {parsed.superview, end}, {elements.back().view, end}, parsed.trailingConnection, true);
+        for (LayoutAttribute attribute : parsed.alignments) {
             for (std::size_t i = 1; i < elements.size(); ++i)
                 out.append(LayoutConstraint::make(elements[i].view, attribute, LayoutRelation::Equal, elements[0].view,
                                                   attribute));
         }
-        return std::nullopt;
     }
 
-private:
+    struct Edge {
+        LayoutItem* item;
+        LayoutAttribute attribute;
+    };
+    // One connection: the later element's start edge (relation) the earlier element's end edge + spacing.
+    static void connect(QList<LayoutConstraint>& out, Edge later, Edge earlier, const Connection& connection, bool toSuperview)
+    {
+        if (connection.kind == Connection::Kind::Predicates) {
+            for (const Predicate& p : connection.predicates)
+                out.append(LayoutConstraint::make(later.item, later.attribute, p.relation, earlier.item, earlier.attribute,
+                                                  1.0, p.constant, p.priority));
+            return;
+        }
+        const double spacing = connection.kind == Connection::Kind::Flush ? 0.0
+                               : toSuperview                             ? kStandardSuperviewSpacing
+                                                                         : kStandardSpacing;
+        out.append(LayoutConstraint::make(later.item, later.attribute, LayoutRelation::Equal, earlier.item,
+                                          earlier.attribute, 1.0, spacing));
+    }
+
     bool atEnd() const { return m_pos >= m_format.size(); }
     QChar peek() const { return atEnd() ? QChar() : m_format.at(m_pos); }
 

@@ -20,11 +20,6 @@ QPointF Touch::previousLocationInView(const View* view) const
 }
 
 namespace {
-// What every setter of an animatable property does before it changes the model value: inside
-// an animation block the change is recorded; outside one it wins at once over an animation of
-// the property still running (`shown` is set while one is). Both are rare beside a plain set,
-// which must stay a few instructions (a turning wheel sets over a dozen transforms a step), so
-// the setters test `animationConcerns` inline and the work itself stays out of line.
 // Whether something other than a view owns `view` (a view controller its root view, a bar
 // item its own view): showing the view never takes it from that keeper.
 bool hasKeeper(const View* view)
@@ -32,6 +27,11 @@ bool hasKeeper(const View* view)
     return view->parent() && !qobject_cast<const View*>(view->parent());
 }
 
+// What every setter of an animatable property does before it changes the model value: inside
+// an animation block the change is recorded; outside one it wins at once over an animation of
+// the property still running (`shown` is set while one is). Both are rare beside a plain set,
+// which must stay a few instructions (a turning wheel sets over a dozen transforms a step), so
+// the setters test `animationConcerns` inline and the work itself stays out of line.
 template <typename Value>
 bool animationConcerns(const std::optional<Value>& shown)
 {

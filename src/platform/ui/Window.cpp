@@ -176,93 +176,106 @@ void Window::dispatchTouch(Touch::Phase phase, const QPointF& canvasPoint)
     layoutIfNeeded();
     const double time = now();
     if (phase == Touch::Phase::Began) {
-        if (m_active)
-            cancelActiveTouch();
-        View* hit = m_root->hitTest(canvasPoint);
-        if (!hit)
-            return;
-        if (time - m_lastTapTime < kMultipleTapSeconds && QLineF(canvasPoint, m_lastTapPoint).length() < kMultipleTapDistance)
-            ++m_tapCount;
-        else
-            m_tapCount = 1;
-        ActiveTouch active;
-        active.hit = hit;
-        active.start = canvasPoint;
-        active.touch = Touch{phase, canvasPoint, canvasPoint, m_tapCount, time, hit};
-        for (View* view = hit; view; view = view->superview()) {
-            // A touch on a coasting scroll view only stops it.
-            if (auto* scroller = qobject_cast<ScrollView*>(view); scroller && scroller->isScrolling())
-                scroller->stopScrolling();
-            for (GestureRecognizer* recognizer : view->gestureRecognizers()) {
-                if (recognizer->isEnabled()) {
-                    active.recognizers.append(recognizer);
-                    recognizer->touchBegan(active.touch);
-                }
-            }
-        }
-        m_active = active;
-        hit->touchesBegan(m_active->touch);
+        touchBegan(canvasPoint, time);
         return;
     }
     if (!m_active)
         return;
-    ActiveTouch& active = *m_active;
-    active.touch.previousWindowLocation = active.touch.windowLocation;
-    active.touch.windowLocation = canvasPoint;
-    active.touch.timestamp = time;
-    active.touch.phase = phase;
-
+    Touch& touch = m_active->touch;
+    touch.previousWindowLocation = touch.windowLocation;
+    touch.windowLocation = canvasPoint;
+    touch.timestamp = time;
+    touch.phase = phase;
     if (phase == Touch::Phase::Moved) {
-        // A finger that wandered is no longer a tap.
-        if (active.touch.tapCount > 0 && QLineF(active.start, canvasPoint).length() > TapGestureRecognizer::kSlop)
-            active.touch.tapCount = 0;
-        if (!active.scrolling) {
-            const QPointF delta = canvasPoint - active.start;
-            if (QLineF(active.start, canvasPoint).length() > TapGestureRecognizer::kSlop) {
-                if (ScrollView* scroller = enclosingScrollView(active.hit, delta)) {
-                    // The scroll view takes the touch over: the view and the recognisers lose it.
-                    active.scrolling = true;
-                    active.scroller = scroller;
-                    cancelHandlers(active);
-                    Touch start = active.touch;
-                    start.windowLocation = active.start;
-                    scroller->beginDragging(start);
-                }
-            }
-        }
-        if (active.scrolling) {
-            if (active.scroller)
-                active.scroller->drag(active.touch);
-            return;
-        }
-        for (const auto& recognizer : std::as_const(active.recognizers)) {
-            if (recognizer)
-                recognizer->touchMoved(active.touch);
-        }
-        if (active.hit)
-            active.hit->touchesMoved(active.touch);
+        touchMoved(*m_active);
         return;
     }
-
     // Ended or cancelled: the touch is over whatever its handlers do next.
-    ActiveTouch finished = std::move(active);
+    ActiveTouch finished = std::move(*m_active);
     m_active.reset();
+    touchFinished(finished);
+}
+
+void Window::touchBegan(const QPointF& canvasPoint, double time)
+{
+    if (m_active)
+        cancelActiveTouch();
+    View* hit = m_root->hitTest(canvasPoint);
+    if (!hit)
+        return;
+    if (time - m_lastTapTime < kMultipleTapSeconds && QLineF(canvasPoint, m_lastTapPoint).length() < kMultipleTapDistance)
+        ++m_tapCount;
+    else
+        m_tapCount = 1;
+    ActiveTouch active;
+    active.hit = hit;
+    active.start = canvasPoint;
+    active.touch = Touch{Touch::Phase::Began, canvasPoint, canvasPoint, m_tapCount, time, hit};
+    for (View* view = hit; view; view = view->superview()) {
+        // A touch on a coasting scroll view only stops it.
+        if (auto* scroller = qobject_cast<ScrollView*>(view); scroller && scroller->isScrolling())
+            scroller->stopScrolling();
+        for (GestureRecognizer* recognizer : view->gestureRecognizers()) {
+            if (recognizer->isEnabled()) {
+                active.recognizers.append(recognizer);
+                recognizer->touchBegan(active.touch);
+            }
+        }
+    }
+    m_active = active;
+    hit->touchesBegan(m_active->touch);
+}
+
+void Window::touchMoved(ActiveTouch& active)
+{
+    const QPointF canvasPoint = active.touch.windowLocation;
+    const bool wandered = QLineF(active.start, canvasPoint).length() > TapGestureRecognizer::kSlop;
+    // A finger that wandered is no longer a tap.
+    if (active.touch.tapCount > 0 && wandered)
+        active.touch.tapCount = 0;
+    if (!active.scrolling && wandered) {
+        if (ScrollView* scroller = enclosingScrollView(active.hit, canvasPoint - active.start)) {
+            // The scroll view takes the touch over: the view and the recognisers lose it.
+            active.scrolling = true;
+            active.scroller = scroller;
+            cancelHandlers(active);
+            Touch start = active.touch;
+            start.windowLocation = active.start;
+            scroller->beginDragging(start);
+        }
+    }
+    if (active.scrolling) {
+        if (active.scroller)
+            active.scroller->drag(active.touch);
+        return;
+    }
+    for (const auto& recognizer : std::as_const(active.recognizers)) {
+        if (recognizer)
+            recognizer->touchMoved(active.touch);
+    }
+    if (active.hit)
+        active.hit->touchesMoved(active.touch);
+}
+
+void Window::touchFinished(const ActiveTouch& finished)
+{
+    const bool ended = finished.touch.phase == Touch::Phase::Ended;
     if (finished.scrolling) {
         if (finished.scroller) {
-            if (phase == Touch::Phase::Ended)
+            if (ended)
                 finished.scroller->endDragging(finished.touch);
             else
                 finished.scroller->stopScrolling();
         }
         return;
     }
-    if (phase == Touch::Phase::Cancelled) {
+    if (!ended) {
         cancelHandlers(finished);
         return;
     }
     if (finished.touch.tapCount > 0) {
-        m_lastTapTime = time;
-        m_lastTapPoint = canvasPoint;
+        m_lastTapTime = finished.touch.timestamp;
+        m_lastTapPoint = finished.touch.windowLocation;
     } else {
         m_lastTapTime = 0;
     }

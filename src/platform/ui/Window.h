@@ -108,6 +108,11 @@ private:
         QPointF start;
     };
     // Tells the touch's recognisers and hit view that it is cancelled for them.
+    // The three steps of a touch: the hit view and its recognisers get it; it moves (and may
+    // pass to a scroll view); it ends or is cancelled.
+    void touchBegan(const QPointF& canvasPoint, double time);
+    void touchMoved(ActiveTouch& active);
+    void touchFinished(const ActiveTouch& finished);
     static void cancelHandlers(const ActiveTouch& active);
 
     View* m_root = nullptr;

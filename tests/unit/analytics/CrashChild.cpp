@@ -10,9 +10,14 @@
 #include <exception>
 #include <stdexcept>
 
-// Under the address sanitizer the crash reporter's own handlers must see the signals this
-// program raises, as they do in a shipped build.
-extern "C" const char* __asan_default_options()
+// Under the sanitizers the crash reporter's own handlers must see the signals this program
+// raises, as they do in a shipped build.
+extern "C" const char* __asan_default_options() // NOLINT(bugprone-reserved-identifier): the sanitizer's hook
+{
+    return "handle_segv=0:handle_abort=0";
+}
+
+extern "C" const char* __tsan_default_options() // NOLINT(bugprone-reserved-identifier): the sanitizer's hook
 {
     return "handle_segv=0:handle_abort=0";
 }
