@@ -23,8 +23,11 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <typeinfo>
 
 namespace olvy {
@@ -204,124 +207,192 @@ bool AutomationServer::isIdle()
     return !window || (!window->isTouching() && !anythingMoves(window->rootView()));
 }
 
+// Every command, by its first word: whether it needs the window, and what answers it.
+const std::vector<AutomationServer::Command>& AutomationServer::commands()
+{
+    static const std::vector<Command> table{
+        {QStringLiteral("quit"), false, &AutomationServer::quit},
+        {QStringLiteral("background"), false, &AutomationServer::changeState},
+        {QStringLiteral("foreground"), false, &AutomationServer::changeState},
+        {QStringLiteral("open-url"), false, &AutomationServer::openUrl},
+        {QStringLiteral("idle"), false, &AutomationServer::idle},
+        {QStringLiteral("tree"), true, &AutomationServer::tree},
+        {QStringLiteral("scenes"), true, &AutomationServer::scenes},
+        {QStringLiteral("scroll-to-end"), true, &AutomationServer::scrollAllToEnd},
+        {QStringLiteral("tap"), true, &AutomationServer::tap},
+        {QStringLiteral("drag"), true, &AutomationServer::dragCommand},
+        {QStringLiteral("type"), true, &AutomationServer::type},
+        {QStringLiteral("scan"), true, &AutomationServer::scan},
+        {QStringLiteral("key"), true, &AutomationServer::key},
+        {QStringLiteral("screenshot"), true, &AutomationServer::screenshot},
+    };
+    return table;
+}
+
+AutomationServer::Request AutomationServer::Request::parse(const QByteArray& line)
+{
+    const QString text = QString::fromUtf8(line);
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    Request request;
+    request.command = space < 0 ? text : text.left(space);
+    request.rest = space < 0 ? QString() : text.mid(space + 1);
+    request.args = request.rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return request;
+}
+
+std::optional<QList<double>> AutomationServer::Request::numbers(int count) const
+{
+    if (args.size() != count)
+        return std::nullopt;
+    QList<double> values;
+    for (const QString& arg : args) {
+        bool ok = false;
+        values.append(arg.toDouble(&ok));
+        if (!ok)
+            return std::nullopt;
+    }
+    return values;
+}
+
 void AutomationServer::run(Client* client, const QByteArray& line)
 {
     client->busy = true;
-    const QString text = QString::fromUtf8(line);
-    const int space = int(text.indexOf(QLatin1Char(' ')));
-    const QString command = space < 0 ? text : text.left(space);
-    const QString rest = space < 0 ? QString() : text.mid(space + 1);
-    const QStringList args = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    Window* window = m_application->window();
-    const auto numbers = [&args](int count, bool* ok) {
-        QList<double> values;
-        *ok = args.size() == count;
-        for (int i = 0; *ok && i < count; ++i)
-            values.append(args.at(i).toDouble(ok));
-        return values;
-    };
-
-    if (command == QLatin1String("quit")) {
-        answer(client, success());
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return;
-    }
-    if (command == QLatin1String("background") || command == QLatin1String("foreground")) {
-        if (command == QLatin1String("background"))
-            m_application->enterBackground();
-        else
-            m_application->enterForeground();
-        return answer(client, success());
-    }
-    if (command == QLatin1String("open-url")) {
-        if (rest.isEmpty())
-            return answer(client, failure(QStringLiteral("open-url needs an address")));
-        const QUrl url(rest.trimmed());
-        if (!Application::isOpenableURL(url))
-            return answer(client, failure(QStringLiteral("not an olvy: address")));
-        const bool handled = m_application->openURL(url);
-        return answer(client, success({{QStringLiteral("handled"), handled}}));
-    }
-    if (command == QLatin1String("idle"))
-        return waitForIdle(client);
-    if (!window)
+    const Request request = Request::parse(line);
+    const auto& table = commands();
+    const auto command = std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == request.command; });
+    if (command == table.end())
+        return answer(client, failure(QStringLiteral("unknown command: %1").arg(request.command)));
+    if (command->needsWindow && !m_application->window())
         return answer(client, failure(QStringLiteral("no window")));
-    if (command == QLatin1String("tree")) {
-        window->layoutIfNeeded();
-        const ViewController* screen = shownScreen(window);
-        return answer(client, success({{QStringLiteral("tree"), describe(window->rootView())},
-            {QStringLiteral("scene"), screen ? screen->sceneIdentifier() : QString()}}));
-    }
-    if (command == QLatin1String("scenes")) {
-        const Storyboard* storyboard = Storyboard::storyboardWithName(m_application->storyboardName());
-        return answer(client, success({{QStringLiteral("scenes"),
-            QJsonArray::fromStringList(storyboard ? storyboard->screenScenes() : QStringList())}}));
-    }
-    if (command == QLatin1String("scroll-to-end")) {
-        window->layoutIfNeeded();
-        scrollToEnd(window->rootView());
-        window->layoutIfNeeded();
-        return answer(client, success());
-    }
-    if (command == QLatin1String("tap")) {
-        bool ok = false;
-        const QList<double> at = numbers(2, &ok);
-        if (!ok)
-            return answer(client, failure(QStringLiteral("usage: tap X Y")));
-        window->dispatchTouch(Touch::Phase::Began, QPointF(at[0], at[1]));
-        window->dispatchTouch(Touch::Phase::Ended, QPointF(at[0], at[1]));
-        return answer(client, success());
-    }
-    if (command == QLatin1String("drag")) {
-        bool ok = false;
-        const QList<double> values = numbers(5, &ok);
-        if (!ok || values[4] < 0)
-            return answer(client, failure(QStringLiteral("usage: drag X1 Y1 X2 Y2 MS")));
-        return drag(client, QPointF(values[0], values[1]), QPointF(values[2], values[3]), int(values[4]));
-    }
-    if (command == QLatin1String("type")) {
-        if (!window->firstResponder())
-            return answer(client, failure(QStringLiteral("no text field has the focus")));
-        for (const QChar character : rest) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
-            QCoreApplication::sendEvent(window, &press);
-        }
-        return answer(client, success());
-    }
-    if (command == QLatin1String("scan")) {
-        if (rest.isEmpty())
-            return answer(client, failure(QStringLiteral("scan needs a code")));
-        // Stamped as a scanner types, whatever the time the events take here.
-        auto stamp = ulong(QDateTime::currentMSecsSinceEpoch());
-        const auto press = [window, &stamp](int key, const QString& text) {
-            QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
-            event.setTimestamp(stamp += 5);
-            QCoreApplication::sendEvent(window, &event);
-        };
-        for (const QChar character : rest)
-            press(0, QString(character));
-        press(Qt::Key_Return, QStringLiteral("\r"));
-        return answer(client, success());
-    }
-    if (command == QLatin1String("key")) {
-        const QString name = rest.trimmed().toLower();
-        const int key = name == QLatin1String("backspace") ? Qt::Key_Backspace
-            : name == QLatin1String("return")              ? Qt::Key_Return
-                                                           : 0;
-        if (!key)
-            return answer(client, failure(QStringLiteral("unknown key")));
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    (this->*command->handler)(client, request);
+}
+
+void AutomationServer::quit(Client* client, const Request&)
+{
+    answer(client, success());
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void AutomationServer::changeState(Client* client, const Request& request)
+{
+    if (request.command == QLatin1String("background"))
+        m_application->enterBackground();
+    else
+        m_application->enterForeground();
+    answer(client, success());
+}
+
+void AutomationServer::openUrl(Client* client, const Request& request)
+{
+    if (request.rest.isEmpty())
+        return answer(client, failure(QStringLiteral("open-url needs an address")));
+    const QUrl url(request.rest.trimmed());
+    if (!Application::isOpenableURL(url))
+        return answer(client, failure(QStringLiteral("not an olvy: address")));
+    const bool handled = m_application->openURL(url);
+    answer(client, success({{QStringLiteral("handled"), handled}}));
+}
+
+void AutomationServer::idle(Client* client, const Request&)
+{
+    waitForIdle(client);
+}
+
+void AutomationServer::tree(Client* client, const Request&)
+{
+    Window* window = m_application->window();
+    window->layoutIfNeeded();
+    const ViewController* screen = shownScreen(window);
+    answer(client, success({{QStringLiteral("tree"), describe(window->rootView())},
+        {QStringLiteral("scene"), screen ? screen->sceneIdentifier() : QString()}}));
+}
+
+void AutomationServer::scenes(Client* client, const Request&)
+{
+    const Storyboard* storyboard = Storyboard::storyboardWithName(m_application->storyboardName());
+    answer(client, success({{QStringLiteral("scenes"),
+        QJsonArray::fromStringList(storyboard ? storyboard->screenScenes() : QStringList())}}));
+}
+
+void AutomationServer::scrollAllToEnd(Client* client, const Request&)
+{
+    Window* window = m_application->window();
+    window->layoutIfNeeded();
+    scrollToEnd(window->rootView());
+    window->layoutIfNeeded();
+    answer(client, success());
+}
+
+void AutomationServer::tap(Client* client, const Request& request)
+{
+    const std::optional<QList<double>> at = request.numbers(2);
+    if (!at)
+        return answer(client, failure(QStringLiteral("usage: tap X Y")));
+    Window* window = m_application->window();
+    window->dispatchTouch(Touch::Phase::Began, QPointF(at->at(0), at->at(1)));
+    window->dispatchTouch(Touch::Phase::Ended, QPointF(at->at(0), at->at(1)));
+    answer(client, success());
+}
+
+void AutomationServer::dragCommand(Client* client, const Request& request)
+{
+    const std::optional<QList<double>> values = request.numbers(5);
+    if (!values || values->at(4) < 0)
+        return answer(client, failure(QStringLiteral("usage: drag X1 Y1 X2 Y2 MS")));
+    drag(client, QPointF(values->at(0), values->at(1)), QPointF(values->at(2), values->at(3)), int(values->at(4)));
+}
+
+void AutomationServer::type(Client* client, const Request& request)
+{
+    Window* window = m_application->window();
+    if (!window->firstResponder())
+        return answer(client, failure(QStringLiteral("no text field has the focus")));
+    for (const QChar character : request.rest) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
         QCoreApplication::sendEvent(window, &press);
-        return answer(client, success());
     }
-    if (command == QLatin1String("screenshot")) {
-        if (rest.isEmpty())
-            return answer(client, failure(QStringLiteral("screenshot needs a file")));
-        if (!window->renderCanvas(1).save(rest, "PNG"))
-            return answer(client, failure(QStringLiteral("cannot write %1").arg(rest)));
-        return answer(client, success({{QStringLiteral("file"), rest}}));
-    }
-    answer(client, failure(QStringLiteral("unknown command: %1").arg(command)));
+    answer(client, success());
+}
+
+void AutomationServer::scan(Client* client, const Request& request)
+{
+    if (request.rest.isEmpty())
+        return answer(client, failure(QStringLiteral("scan needs a code")));
+    Window* window = m_application->window();
+    // Stamped as a scanner types, whatever the time the events take here.
+    auto stamp = ulong(QDateTime::currentMSecsSinceEpoch());
+    const auto press = [window, &stamp](int key, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        event.setTimestamp(stamp += 5);
+        QCoreApplication::sendEvent(window, &event);
+    };
+    for (const QChar character : request.rest)
+        press(0, QString(character));
+    press(Qt::Key_Return, QStringLiteral("\r"));
+    answer(client, success());
+}
+
+void AutomationServer::key(Client* client, const Request& request)
+{
+    const QString name = request.rest.trimmed().toLower();
+    const int key = name == QLatin1String("backspace") ? Qt::Key_Backspace
+        : name == QLatin1String("return")              ? Qt::Key_Return
+                                                       : 0;
+    if (!key)
+        return answer(client, failure(QStringLiteral("unknown key")));
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_application->window(), &press);
+    answer(client, success());
+}
+
+void AutomationServer::screenshot(Client* client, const Request& request)
+{
+    const QString& file = request.rest;
+    if (file.isEmpty())
+        return answer(client, failure(QStringLiteral("screenshot needs a file")));
+    if (!m_application->window()->renderCanvas(1).save(file, "PNG"))
+        return answer(client, failure(QStringLiteral("cannot write %1").arg(file)));
+    answer(client, success({{QStringLiteral("file"), file}}));
 }
 
 void AutomationServer::drag(Client* client, QPointF from, QPointF to, int milliseconds)

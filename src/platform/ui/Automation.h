@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QQueue>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -50,9 +54,40 @@ private:
         bool busy = false;
     };
 
+    // One command line: its first word, the text after it and that text's words.
+    struct Request {
+        QString command;
+        QString rest;
+        QStringList args;
+        static Request parse(const QByteArray& line);
+        // The words as `count` numbers, or nothing when there are not exactly that many numbers.
+        std::optional<QList<double>> numbers(int count) const;
+    };
+    using Handler = void (AutomationServer::*)(Client*, const Request&);
+    struct Command {
+        QString name;
+        bool needsWindow;
+        Handler handler;
+    };
+    static const std::vector<Command>& commands();
+
     void accept();
     void pump(Client* client);
     void run(Client* client, const QByteArray& line);
+    // The commands; each answers the client once.
+    void quit(Client* client, const Request& request);
+    void changeState(Client* client, const Request& request);
+    void openUrl(Client* client, const Request& request);
+    void idle(Client* client, const Request& request);
+    void tree(Client* client, const Request& request);
+    void scenes(Client* client, const Request& request);
+    void scrollAllToEnd(Client* client, const Request& request);
+    void tap(Client* client, const Request& request);
+    void dragCommand(Client* client, const Request& request);
+    void type(Client* client, const Request& request);
+    void scan(Client* client, const Request& request);
+    void key(Client* client, const Request& request);
+    void screenshot(Client* client, const Request& request);
     void answer(Client* client, QJsonObject reply);
     void drag(Client* client, QPointF from, QPointF to, int milliseconds);
     void waitForIdle(Client* client);
