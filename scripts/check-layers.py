@@ -20,10 +20,10 @@ LAYERS = {
 # The platform's own parts, bottom first.
 PLATFORM_PARTS = {
     "foundation": 0,
-    "layout": 1, "sqlite": 1, "net": 1, "device": 1, "mail": 1,
+    "layout": 1, "sqlite": 1, "net": 1, "device": 1,
     "analytics": 2,
     "ui": 3,
-    "graphics": 4, "print": 4,
+    "graphics": 4, "mail": 4, "print": 4,
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/([a-z]+)?')
 
