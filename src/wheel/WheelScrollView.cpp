@@ -20,22 +20,12 @@ WheelScrollView::WheelScrollView(const QRectF& frame, qint64 radiusOffset, doubl
     setFrame(frame);
 }
 
-const QPointF& WheelScrollView::centreOfPosition(qint64 j) const
+QPointF WheelScrollView::centreOfPosition(qint64 j) const
 {
-    KnownCentre& slot = m_centres[quint64(j) % m_centres.size()];
-    if (slot.known && slot.position == j)
-        return slot.centre;
     // 3.14, not pi: the ring is placed as it always has been.
     const double theta = double(j) * m_angle / double(m_noOfVisibleItems) * 3.14 / 180;
-    const QPointF centre(frame().width() / 2 + double(m_radius) * std::cos(theta),
+    return QPointF(frame().width() / 2 + double(m_radius) * std::cos(theta),
         frame().height() / 2 + double(m_radius) * std::sin(theta));
-    slot = KnownCentre{j, centre, true};
-    return slot.centre;
-}
-
-void WheelScrollView::didChangeFrameSize()
-{
-    m_centres.fill(KnownCentre());
 }
 
 void WheelScrollView::loadWheelView()
@@ -63,24 +53,17 @@ void WheelScrollView::rePositionElements(qint64 diff)
     const qsizetype n = m_itemsImageViewArray.size();
     if (n == 0)
         return;
-    // Rotated in place by one, as plain moves of pointers: the ring's list never reallocates
-    // while the wheel turns.
-    ImageView** const ring = m_itemsImageViewArray.data();
     for (qint64 step = 0; step < std::abs(diff); ++step) {
         if (diff > 0) {
             ++m_upperBoundIndex;
             ++m_lowerBoundIndex;
-            ImageView* const moved = ring[0];
-            std::copy(ring + 1, ring + n, ring);
-            ring[n - 1] = moved;
-            moved->setCenter(centreOfPosition(m_lowerBoundIndex));
+            m_itemsImageViewArray.move(0, n - 1);
+            m_itemsImageViewArray.last()->setCenter(centreOfPosition(m_lowerBoundIndex));
         } else {
             --m_upperBoundIndex;
             --m_lowerBoundIndex;
-            ImageView* const moved = ring[n - 1];
-            std::copy_backward(ring, ring + n - 1, ring + n);
-            ring[0] = moved;
-            moved->setCenter(centreOfPosition(m_upperBoundIndex));
+            m_itemsImageViewArray.move(n - 1, 0);
+            m_itemsImageViewArray.first()->setCenter(centreOfPosition(m_upperBoundIndex));
         }
     }
 }

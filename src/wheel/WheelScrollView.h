@@ -5,7 +5,6 @@
 #include <QList>
 #include <QStringList>
 
-#include <array>
 
 namespace olvy {
 
@@ -29,12 +28,8 @@ public:
     qint64 radius() const { return m_radius; }
     qint64 upperBoundIndex() const { return m_upperBoundIndex; }
     qint64 lowerBoundIndex() const { return m_lowerBoundIndex; }
-    // The centre of angular position `j` in the disc's own coordinates. A reference into the
-    // table of known centres: valid until the next call.
-    const QPointF& centreOfPosition(qint64 j) const;
-
-protected:
-    void didChangeFrameSize() override;
+    // The centre of angular position `j` in the disc's own coordinates.
+    QPointF centreOfPosition(qint64 j) const;
 
 private:
     qint64 m_radius;
@@ -46,17 +41,6 @@ private:
     QList<ImageView*> m_itemsImageViewArray;
     qint64 m_upperBoundIndex = 0;
     qint64 m_lowerBoundIndex = 0;
-    // Centres already computed, one slot per position modulo the table's size: recycling goes
-    // back and forth over the few positions at the ring's ends, and a turn that crosses one
-    // should pay neither the trigonometry nor a hash lookup again (nor keep every position
-    // the disc has ever passed). A centre read from the table was stored long before, so the
-    // view that takes it reads it whole without waiting for the stores of a fresh one.
-    struct KnownCentre {
-        qint64 position = 0;
-        QPointF centre;
-        bool known = false;
-    };
-    mutable std::array<KnownCentre, 64> m_centres{};
 };
 
 } // namespace olvy

@@ -16,22 +16,10 @@ namespace olvy {
 
 namespace {
 
-// `transform` turned by the angle whose cosine and sine are given, in the manner of
-// QTransform::rotateRadians (positive is clockwise on screen), without computing them again.
-// A view's transform is affine, so the product is written out for the affine terms only, term
-// for term as QTransform multiplies a rotation by them. Inline, so that the setter reads the
-// terms where they are computed.
-Q_ALWAYS_INLINE QTransform rotated(const QTransform& t, double cosine, double sine)
+// `transform` turned by `radians` (positive is clockwise on screen).
+QTransform rotated(const QTransform& transform, double radians)
 {
-    return QTransform(cosine * t.m11() + sine * t.m21(), cosine * t.m12() + sine * t.m22(),
-        -sine * t.m11() + cosine * t.m21(), -sine * t.m12() + cosine * t.m22(), t.dx(), t.dy());
-}
-
-// Rounded to the nearest whole number, halves away from zero, as std::lround, but inline: a
-// float plus or minus one half is exact in double, and the conversion drops the fraction.
-qint64 roundedToNearest(float value)
-{
-    return qint64(double(value) + (value < 0 ? -0.5 : 0.5));
+    return QTransform(transform).rotateRadians(radians);
 }
 
 // The whole-number part of 100 × `angle`, towards zero: coasting stops when the angle's
@@ -111,12 +99,8 @@ float WheelScrollViewManager::fingerAngle(const Touch& touch) const
 void WheelScrollViewManager::recordItemTransforms()
 {
     m_initialTransformArray.clear();
-    m_recordedTransformsEqual = true;
-    for (const ImageView* item : m_wheelScrollView->itemsImageViewArray()) {
-        if (!m_initialTransformArray.isEmpty() && item->transform() != m_initialTransformArray.first())
-            m_recordedTransformsEqual = false;
+    for (const ImageView* item : m_wheelScrollView->itemsImageViewArray())
         m_initialTransformArray.append(item->transform());
-    }
 }
 
 void WheelScrollViewManager::recycleTransforms(qint64 diff)
@@ -130,19 +114,11 @@ void WheelScrollViewManager::recycleTransforms(qint64 diff)
 
 void WheelScrollViewManager::rotateWheelWithAngleDiff(float x)
 {
-    // One rotation for all: the disc turns by -x, each item by +x about its own centre.
-    const double cosine = std::cos(double(x));
-    const double sine = std::sin(double(x));
-    m_wheelScrollView->setTransform(rotated(m_initialTransform, cosine, -sine));
-    // The items' recorded transforms are nearly always one and the same (all turned alike):
-    // then the product is computed once.
+    // The disc turns by -x, each item by +x about its own centre.
+    m_wheelScrollView->setTransform(rotated(m_initialTransform, -double(x)));
     const QList<ImageView*>& items = m_wheelScrollView->itemsImageViewArray();
-    if (m_recordedTransformsEqual && !items.isEmpty()) {
-        View::setTransformOfEach(items, rotated(m_initialTransformArray.constFirst(), cosine, sine));
-    } else {
-        for (qsizetype i = 0; i < items.size(); ++i)
-            items[i]->setTransform(rotated(m_initialTransformArray.at(i), cosine, sine));
-    }
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i]->setTransform(rotated(m_initialTransformArray.at(i), double(x)));
 
     const double degrees = double(x) * 180 / M_PI;
     double current = degrees;
@@ -161,14 +137,12 @@ void WheelScrollViewManager::rotateWheelWithAngleDiff(float x)
 
     const qint64 positionDegrees = noOfVisibleItems != 0 ? angle / noOfVisibleItems : 0;
     if (positionDegrees != 0) {
-        const qint64 index = roundedToNearest(m_rotationTotal / float(positionDegrees));
+        const qint64 index = std::lround(m_rotationTotal / float(positionDegrees));
         if (index != m_itemChangeIndex) {
             m_itemIndexChangeDiff = index - m_prevItemIndex;
             m_itemChangeIndex = m_prevItemIndex = index;
             m_wheelScrollView->rePositionElements(m_itemIndexChangeDiff);
-            // Reordering a list of equal transforms changes nothing.
-            if (!m_recordedTransformsEqual)
-                recycleTransforms(m_itemIndexChangeDiff);
+            recycleTransforms(m_itemIndexChangeDiff);
         }
     }
     m_segment = int(double(m_rotationTotal) / wheel::kSegmentDegrees);

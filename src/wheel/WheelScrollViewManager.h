@@ -94,8 +94,6 @@ private:
 
     QTransform m_initialTransform;
     QList<QTransform> m_initialTransformArray;
-    // Every recorded transform is the same one (recycling only reorders them).
-    bool m_recordedTransformsEqual = true;
     float m_startAngle = 0;
     QPointF m_lastMovedPoint;
     double m_dragStartTime = 0;

@@ -48,8 +48,6 @@ void Animator::animate(double duration, const std::function<void()>& changes,
 void Animator::collectInto(Group* group)
 {
     s_collecting = group;
-    // The views' inline setters read this flag rather than the animator.
-    View::s_animatorRecording = group != nullptr;
 }
 
 void Animator::record(View* view, View::AnimatableProperty property, const QVariant& from, const QVariant& to)

@@ -37,7 +37,7 @@ public:
 
     // True inside `animate`: only then are the view setters' changes recorded (so a change
     // outside an animation costs no copy of the old and new values). Static, as every setter asks.
-    static bool isRecording() { return View::s_animatorRecording; }
+    static bool isRecording() { return s_collecting != nullptr; }
     // Called by the view setters: records a change when inside `animate`.
     void record(View* view, View::AnimatableProperty property, const QVariant& from, const QVariant& to);
     // Called by the view setters outside `animate`: stops animating `property` of `view`.

@@ -29,17 +29,9 @@ bool hasKeeper(const View* view)
 
 // What every setter of an animatable property does before it changes the model value: inside
 // an animation block the change is recorded; outside one it wins at once over an animation of
-// the property still running (`shown` is set while one is). Both are rare beside a plain set,
-// which must stay a few instructions (a turning wheel sets over a dozen transforms a step), so
-// the setters test `animationConcerns` inline and the work itself stays out of line.
+// the property still running (`shown` is set while one is).
 template <typename Value>
-bool animationConcerns(const std::optional<Value>& shown)
-{
-    return Animator::isRecording() || shown;
-}
-
-template <typename Value>
-Q_NEVER_INLINE void willChange(View* view, View::AnimatableProperty property, const std::optional<Value>& shown,
+void willChange(View* view, View::AnimatableProperty property, const std::optional<Value>& shown,
     const Value& from, const Value& to)
 {
     if (Animator::isRecording())
@@ -140,7 +132,6 @@ void View::setHostWindow(Window* window)
 void View::cacheWindow(Window* window)
 {
     m_window = window;
-    m_windowRepaintPending = window ? window->repaintPendingFlag() : nullptr;
     for (View* subview : std::as_const(m_subviews))
         subview->cacheWindow(window);
 }
@@ -178,8 +169,7 @@ void View::setFrame(const QRectF& frame)
     if (frame == m_frame)
         return;
     const QRectF old = m_frame;
-    if (animationConcerns(m_presentationFrame))
-        willChange(this, AnimatableProperty::Frame, m_presentationFrame, old, frame);
+    willChange(this, AnimatableProperty::Frame, m_presentationFrame, old, frame);
     m_frame = frame;
     updateFramePins();
     if (old.size() != frame.size()) {
@@ -195,24 +185,28 @@ void View::setCenter(const QPointF& center)
     const QPointF origin(center.x() - m_frame.width() / 2, center.y() - m_frame.height() / 2);
     if (origin == m_frame.topLeft())
         return;
-    if (animationConcerns(m_presentationFrame))
-        willChange(this, AnimatableProperty::Frame, m_presentationFrame, m_frame, QRectF(origin, m_frame.size()));
+    willChange(this, AnimatableProperty::Frame, m_presentationFrame, m_frame, QRectF(origin, m_frame.size()));
     m_frame.moveTopLeft(origin);
     updateFramePins();
     setNeedsDisplay();
 }
 
-void View::transformWillChange(const QTransform& transform)
+void View::setTransform(const QTransform& transform)
 {
-    willChange(this, AnimatableProperty::Transform, m_presentationTransform, m_transform.toTransform(), transform);
+    // A view's transform is affine: projective terms are dropped.
+    const QTransform affine(transform.m11(), transform.m12(), transform.m21(), transform.m22(), transform.dx(), transform.dy());
+    if (affine == m_transform)
+        return;
+    willChange(this, AnimatableProperty::Transform, m_presentationTransform, m_transform, affine);
+    m_transform = affine;
+    setNeedsDisplay();
 }
 
 void View::setBoundsOrigin(const QPointF& origin)
 {
     if (origin == m_boundsOrigin)
         return;
-    if (animationConcerns(m_presentationBoundsOrigin))
-        willChange(this, AnimatableProperty::BoundsOrigin, m_presentationBoundsOrigin, m_boundsOrigin, origin);
+    willChange(this, AnimatableProperty::BoundsOrigin, m_presentationBoundsOrigin, m_boundsOrigin, origin);
     m_boundsOrigin = origin;
     setNeedsDisplay();
 }
@@ -228,8 +222,7 @@ void View::setAlpha(qreal alpha)
     alpha = qBound<qreal>(0, alpha, 1);
     if (alpha == m_alpha)
         return;
-    if (animationConcerns(m_presentationAlpha))
-        willChange(this, AnimatableProperty::Alpha, m_presentationAlpha, m_alpha, alpha);
+    willChange(this, AnimatableProperty::Alpha, m_presentationAlpha, m_alpha, alpha);
     m_alpha = alpha;
     setNeedsDisplay();
 }
@@ -270,7 +263,7 @@ QTransform View::transformToSuperview(bool presentation) const
 {
     const QRectF frame = presentation && m_presentationFrame ? *m_presentationFrame : m_frame;
     const QPointF origin = presentation && m_presentationBoundsOrigin ? *m_presentationBoundsOrigin : m_boundsOrigin;
-    const QTransform transform = presentation && m_presentationTransform ? *m_presentationTransform : m_transform.toTransform();
+    const QTransform transform = presentation && m_presentationTransform ? *m_presentationTransform : m_transform;
     const QPointF centre = frame.center();
     return QTransform::fromTranslate(-(origin.x() + frame.width() / 2), -(origin.y() + frame.height() / 2))
         * transform * QTransform::fromTranslate(centre.x(), centre.y());
@@ -311,9 +304,10 @@ QRectF View::convertRectFromView(const QRectF& rect, const View* other) const
     return total.mapRect(rect);
 }
 
-void View::askWindowForRepaint()
+void View::setNeedsDisplay()
 {
-    m_window->scheduleRepaint();
+    if (m_window)
+        m_window->scheduleRepaint();
 }
 
 void View::setNeedsLayout()

@@ -62,18 +62,14 @@ public:
     // Moves the frame, keeping its size: nothing lays out.
     void setCenter(const QPointF& center);
     // Affine: the projective terms of a QTransform given here are not kept.
-    QTransform transform() const { return m_transform.toTransform(); }
-    // Inline: a turning wheel sets fourteen transforms a step. Only a change made while
-    // animations record, or while one of this property runs, takes the call out of line.
-    void setTransform(const QTransform& transform) { assignTransform(AffineTerms::of(transform)); }
-    // The same transform for each of `views` (a turning ring sets a dozen a step): its terms
-    // are taken once for all of them.
+    QTransform transform() const { return m_transform; }
+    void setTransform(const QTransform& transform);
+    // The same transform for each of `views`.
     template <typename Views>
     static void setTransformOfEach(const Views& views, const QTransform& transform)
     {
-        const AffineTerms terms = AffineTerms::of(transform);
         for (View* view : views)
-            view->assignTransform(terms);
+            view->setTransform(transform);
     }
 
     // Mapping between this view and `other` (nullptr: the window's canvas).
@@ -109,13 +105,8 @@ public:
     void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
 
     // Drawing: asks the window for a repaint (one per turn of the event loop, however many
-    // views ask); nothing is laid out for it. Inline: once the window has a repaint coming,
-    // asking again is a flag test.
-    void setNeedsDisplay()
-    {
-        if (m_windowRepaintPending && !*m_windowRepaintPending)
-            askWindowForRepaint();
-    }
+    // views ask); nothing is laid out for it.
+    void setNeedsDisplay();
     // Paints the view and its subviews, with the current (animated) geometry, into `painter`,
     // whose coordinates are this view's superview's.
     void render(QPainter& painter) const;
@@ -196,25 +187,6 @@ private:
     friend class Animator;
     friend class Window;
 
-    // The six terms of an affine transform, all a view keeps of one: compared exactly, term by
-    // term, as QTransform compares, and copied in three moves.
-    struct AffineTerms {
-        qreal m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
-        static AffineTerms of(const QTransform& t) { return {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()}; }
-        QTransform toTransform() const { return QTransform(m11, m12, m21, m22, dx, dy); }
-        bool operator==(const AffineTerms&) const = default;
-    };
-    void assignTransform(const AffineTerms& terms)
-    {
-        if (terms == m_transform)
-            return;
-        if (s_animatorRecording || m_presentationTransform) [[unlikely]]
-            transformWillChange(terms.toTransform());
-        m_transform = terms;
-        setNeedsDisplay();
-    }
-    void transformWillChange(const QTransform& transform);
-    void askWindowForRepaint();
     QTransform transformToSuperview(bool presentation) const;
     QTransform transformFromWindow() const { return transformToWindow().inverted(); }
     void setPresentation(AnimatableProperty property, const QVariant& value);
@@ -239,11 +211,10 @@ private:
     QList<QPointer<GestureRecognizer>> m_recognizers;
     Window* m_hostWindow = nullptr; // set on the root view of a window
     Window* m_window = nullptr;     // the host of the root of this view's tree
-    const bool* m_windowRepaintPending = nullptr; // that window's flag, read by setNeedsDisplay
 
     QRectF m_frame;
     QPointF m_boundsOrigin;
-    AffineTerms m_transform;
+    QTransform m_transform;
     int m_tag = 0;
     QColor m_backgroundColor = Qt::transparent;
     qreal m_alpha = 1;
@@ -263,10 +234,6 @@ private:
     // made again whenever the view gets a new superview.
     bool m_pinsFrame = false;
     QList<LayoutConstraintId> m_framePins;
-
-    // Whether `Animator::animate` is collecting changes (kept by the animator), read by the
-    // inline setters.
-    static inline bool s_animatorRecording = false;
 
     std::optional<QRectF> m_presentationFrame;
     std::optional<QTransform> m_presentationTransform;

@@ -126,8 +126,10 @@ void Window::layoutIfNeeded()
     m_root->layoutIfNeeded();
 }
 
-void Window::requestRepaint()
+void Window::scheduleRepaint()
 {
+    if (m_repaintPending)
+        return;
     m_repaintPending = true;
     // The pass runs even while nothing is on screen (offscreen tests read the laid-out tree).
     QTimer::singleShot(0, this, [this] {

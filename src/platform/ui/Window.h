@@ -52,14 +52,7 @@ public:
     // Runs the pending layout pass over the whole canvas.
     void layoutIfNeeded();
     // One repaint (after the layout pass) per turn of the event loop, however often asked.
-    void scheduleRepaint()
-    {
-        if (!m_repaintPending)
-            requestRepaint();
-    }
-    // Whether that repaint is already coming; views keep its address, so that asking again
-    // is a flag test.
-    const bool* repaintPendingFlag() const { return &m_repaintPending; }
+    void scheduleRepaint();
     // The canvas drawn at `scale` pixels per point.
     QImage renderCanvas(qreal scale) const;
     // One frame as the window shows it: the layout pass, then the letterboxed canvas painted
@@ -97,7 +90,6 @@ private:
     void cancelActiveTouch();
     // Keys typed while no field has the focus: only a scanner's burst means anything.
     void scannerKeyPressed(const QKeyEvent& event);
-    void requestRepaint();
 
     struct ActiveTouch {
         QPointer<View> hit;

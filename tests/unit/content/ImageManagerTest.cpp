@@ -44,7 +44,8 @@ public:
     QString cached(const QString& name) const { return QDir(FileSystem::cachesDirectory()).filePath(name); }
     bool waitForCompletions(int count)
     {
-        return test::waitUntil([&] { return queueCompletions >= count; });
+        // A generous deadline: under the sanitizers a 10 MB refusal takes several seconds.
+        return test::waitUntil([&] { return queueCompletions >= count; }, 60000);
     }
 
     std::atomic<int> queueCompletions = 0;
