@@ -32,9 +32,13 @@ ContentServerProcess::ContentServerProcess(const QString& root, const QStringLis
         return;
     }
     static const QRegularExpression portPattern(QStringLiteral("port (\\d+)"));
-    QDeadlineTimer deadline(5000);
-    while (m_lines.isEmpty() && !deadline.hasExpired() && m_process.waitForReadyRead(100))
-        readLines();
+    // A sanitized build on a busy machine may take seconds to print its port: wait for the line
+    // (or the server's end), not for the first quiet tenth of a second.
+    QDeadlineTimer deadline(30000);
+    while (m_lines.isEmpty() && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
+        if (m_process.waitForReadyRead(100))
+            readLines();
+    }
     if (m_lines.isEmpty()) {
         ADD_FAILURE() << "olvy-content-server printed no port";
         return;

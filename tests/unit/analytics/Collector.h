@@ -83,7 +83,8 @@ private:
 // Waits (up to ten seconds) until `condition` holds; its result.
 inline bool eventually(const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Generous: under the thread sanitizer on two cores an upload round takes seconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
