@@ -25,7 +25,7 @@
 #include "wheel/OlvyWheelViewController.h"
 #include "wheel/WheelScrollViewManager.h"
 
-#include "TypedWord.h"
+#include "SearchTyping.h"
 
 #include <benchmark/benchmark.h>
 
@@ -292,8 +292,11 @@ void registerSearchKeystroke(const QString& catalogue)
         kind.prepare = [search, typed, word] {
             *typed = *typed % 6 + 1;
             search->searchTextField->setText(word.left(*typed - 1));
+            bench::waitForResults(search);
             g_shop->window.layoutIfNeeded();
         };
+        // The frame is what the keystroke holds the main thread for; the rows follow.
+        kind.done = [search] { bench::waitForResults(search); };
         kind.change = [search, typed, word] { search->searchTextField->insertText(word.mid(*typed - 1, 1)); };
         return kind;
     });

@@ -2,7 +2,8 @@
 
 "unfolded ms" is the plain statement without folding, as the searches ran before they ignored
 accents. usage: table.py JSON... (Google Benchmark output files; an empty one, from a filter that matched
-nothing, adds no rows). An operation is measured as "manager" (a query) or "screen" (a keystroke).
+nothing, adds no rows). An operation is measured as "manager" (a query) or "screen" (a keystroke,
+to the complete list painted); a keystroke's "held" is the time it holds the main thread.
 """
 import json
 import sys
@@ -24,7 +25,7 @@ for run in results:
         stats["rows"] = int(run.get("rows", 0))
 
 print(f"{'operation':<18}{'rows':>7}{'median ms':>11}{'p95 ms':>9}{'floor ms':>10}{'ratio':>7}{'plain ms':>10}{'speed-up':>10}"
-      f"{'unfolded ms':>13}")
+      f"{'unfolded ms':>13}{'held ms':>9}{'held p95':>10}")
 for operation, variants in ms.items():
     manager = variants.get("manager") or variants.get("screen") or {}
     floor = variants.get("floor_indexed") or variants.get("floor") or variants.get("floor_plain") or {}
@@ -36,4 +37,6 @@ for operation, variants in ms.items():
     unfolded = variants.get("floor_unfolded", {}).get("median")
     print(f"{operation:<18}{manager['rows']:>7}{manager['median']:>11.3f}{manager.get('p95', float('nan')):>9.3f}"
           f"{floor['median']:>10.3f}{ratio:>7.2f}{plain['median']:>10.3f}{speedup:>9.1f}x"
-          + (f"{unfolded:>13.3f}" if unfolded is not None else ""))
+          + (f"{unfolded:>13.3f}" if unfolded is not None else f"{'':>13}"), end="")
+    held = variants.get("held")
+    print(f"{held['median']:>9.3f}{held.get('p95', float('nan')):>10.3f}" if held else "")

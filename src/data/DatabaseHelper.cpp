@@ -81,6 +81,17 @@ bool isUsableWorkingFile(const QString& path)
     return row.step();
 }
 
+// What every connection to the catalogue needs before the query managers use it.
+void setUpForQueries(SqliteDatabase& database)
+{
+    // The catalogue is read far more than written: mapping it saves a copy of every page read,
+    // which is most of the cost of fetching the rows a search found.
+    database.exec("pragma mmap_size = 268435456");
+    // Without fold() every search statement fails to prepare and finds nothing: say so.
+    if (!TextFolding::registerFunction(database.handle()))
+        database.report(SQLITE_ERROR, QStringLiteral("registering the search folding"));
+}
+
 } // namespace
 
 DatabaseHelper::DatabaseHelper()
@@ -151,18 +162,23 @@ void DatabaseHelper::openWorkingFile()
         return;
     }
     m_reportedOpenFailure = false;
-    // The catalogue is read far more than written: mapping it saves a copy of every page read,
-    // which is most of the cost of fetching the rows a search found.
-    m_database.exec("pragma mmap_size = 268435456");
-    // Without fold() every search statement fails to prepare and finds nothing: say so.
-    if (!TextFolding::registerFunction(m_database.handle()))
-        m_database.report(SQLITE_ERROR, QStringLiteral("registering the search folding"));
+    setUpForQueries(m_database);
     // One pass over the searched columns, under the same time limit as any query.
     m_database.startStepClock();
     const SearchIndex::Status index = SearchIndex::status(m_database.handle());
     m_searchIndexCurrent = index == SearchIndex::Status::Current;
     if (index == SearchIndex::Status::Stale)
         SystemLog::write(QStringLiteral("search index is stale; searching without it"));
+}
+
+bool DatabaseHelper::openReader(SqliteDatabase& reader)
+{
+    std::lock_guard lock(m_mutex);
+    // The working connection makes the working file (the bundle's copy) when needed.
+    if (!connection() || !reader.open(m_toolPath.isEmpty() ? databasePath() : m_toolPath, SqliteDatabase::Mode::ReadOnly))
+        return false;
+    setUpForQueries(reader);
+    return true;
 }
 
 void DatabaseHelper::markDamaged(const QString& message)
@@ -185,6 +201,7 @@ bool DatabaseHelper::healDamage()
 
 void DatabaseHelper::closeConnection()
 {
+    ++m_generation;
     NotificationCenter::defaultCenter().post(kDatabaseShutdownNotification);
     m_database.close();
 }

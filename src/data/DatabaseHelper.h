@@ -52,6 +52,13 @@ public:
     // also after a replacement); the term searches use it only then.
     bool searchIndexIsCurrent() const { return m_searchIndexCurrent; }
 
+    // Opens `reader` read-only on the working file and sets it up as the working connection,
+    // for one background thread (see ReadOnlyConnection); false when it cannot be opened.
+    bool openReader(SqliteDatabase& reader);
+    // Counts the closes and replacements of the working database: a connection opened at an
+    // earlier count may read a catalogue that is no longer the working one.
+    quint64 generation() const { return m_generation.load(); }
+
 private:
     DatabaseHelper();
     void closeConnection();
@@ -63,6 +70,7 @@ private:
     std::atomic<bool> m_searchIndexCurrent = false;
     QString m_toolPath;
     bool m_reportedOpenFailure = false;
+    std::atomic<quint64> m_generation = 0;
 };
 
 } // namespace olvy

@@ -2,6 +2,8 @@
 
 #include "data/DatabaseHelper.h"
 
+#include <utility>
+
 namespace olvy {
 
 StatementSlot::StatementSlot(StatementGroup& group)
@@ -43,17 +45,34 @@ StatementRun::StatementRun(StatementSlot& slot, const char* sql)
 {
 }
 
+namespace {
+thread_local SqliteDatabase* connectionOfThisThread = nullptr;
+
+std::unique_lock<std::recursive_mutex> sharedLockUnlessOwnConnection()
+{
+    if (connectionOfThisThread)
+        return {};
+    return std::unique_lock(DatabaseHelper::sharedInstance().mutex());
+}
+} // namespace
+
+SqliteDatabase* StatementRun::useConnectionOnThisThread(SqliteDatabase* connection)
+{
+    return std::exchange(connectionOfThisThread, connection);
+}
+
 StatementRun::StatementRun(StatementSlot* slot, const char* sql)
-    : m_lock(DatabaseHelper::sharedInstance().mutex())
-    , m_slot(slot ? *slot : m_ownSlot)
+    : m_lock(sharedLockUnlessOwnConnection())
+    , m_slot(slot && !connectionOfThisThread ? *slot : m_ownSlot)
 {
     if (m_slot.m_sql != sql)
         m_slot.finalize();
     if (!m_slot.m_sql.isNull())
         return;
+    SqliteDatabase* database = connectionOfThisThread ? connectionOfThisThread : DatabaseHelper::sharedInstance().connection();
     // Without a connection nothing is tried, and the next run tries again.
-    if (SqliteDatabase* database = DatabaseHelper::sharedInstance().connection()) {
-        const auto lifetime = slot ? SqliteStatement::Lifetime::Persistent : SqliteStatement::Lifetime::OneUse;
+    if (database) {
+        const auto lifetime = &m_slot != &m_ownSlot ? SqliteStatement::Lifetime::Persistent : SqliteStatement::Lifetime::OneUse;
         m_slot.m_statement = SqliteStatement(*database, sql, lifetime);
         m_slot.m_sql = sql;
     }

@@ -46,7 +46,8 @@ private:
 };
 
 // One use of a slot, held for the whole query: takes the connection lock, prepares the
-// statement on first use, binds by position, steps, and resets on destruction.
+// statement on first use, binds by position, steps, and resets on destruction. On a thread
+// with a connection of its own, the run prepares on that one, for itself, and takes no lock.
 class StatementRun {
 public:
     StatementRun(StatementSlot& slot, const char* sql);
@@ -70,6 +71,11 @@ public:
     // False when the statement failed to prepare (for instance, a table is missing).
     bool isPrepared() const { return m_slot.m_statement.isValid(); }
     sqlite3_stmt* statement() const { return m_slot.m_statement.handle(); }
+
+    // Makes the runs on this thread use `connection` (null: the shared one again), each
+    // prepared for its one run and without the shared lock; returns the previous one.
+    // ReadOnlyConnection::Use is its one caller.
+    static SqliteDatabase* useConnectionOnThisThread(SqliteDatabase* connection);
 
 private:
     std::unique_lock<std::recursive_mutex> m_lock;

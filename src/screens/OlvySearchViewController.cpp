@@ -3,6 +3,7 @@
 #include "app/FragranceCard.h"
 #include "app/LanguageUtil.h"
 #include "app/OlvyAppDelegate.h"
+#include "data/UserLanguage.h"
 #include "app/ScreenStyle.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SystemLog.h"
@@ -127,6 +128,7 @@ void OlvySearchViewController::viewDidLoad()
         if (self)
             self->searchTextField->setText(name);
     };
+    backgroundSearch = std::make_unique<BackgroundSearch>([this](Results found) { showResults(std::move(found)); });
     if (searchType == kBrand) {
         const QVariantMap config = OlvyAppDelegate::loadConfiguration();
         SystemLog::write(QStringLiteral("dictionary = %1").arg(PropertyList::describe(config)));
@@ -135,7 +137,6 @@ void OlvySearchViewController::viewDidLoad()
     resultsTableView->setDataSource(this);
     resultsTableView->setDelegate(this);
     runSearch();
-    resultsTableView->reloadData();
     searchTextField->setFont(Font::helveticaNeue(19));
     QObject::connect(searchTextField, &TextField::textChanged, this, &OlvySearchViewController::searchTextUpdated);
     QObject::connect(&Keyboard::shared(), &Keyboard::frameDidChange, this, &OlvySearchViewController::keyboardDidChangeFrame);
@@ -152,24 +153,38 @@ void OlvySearchViewController::viewDidAppear(bool animated)
 void OlvySearchViewController::runSearch()
 {
     const QString term = searchTextField->text();
-    const QString language = LanguageUtil::userLanguage();
-    Results found;
+    BackgroundSearch::Query query;
     switch (searchType) {
     case kMatchMyFavourite:
-        found = fragranceManager->findFragrancesForSearchTerm(term, language);
+        query = [term, manager = fragranceManager.get()] {
+            return Results(manager->findFragrancesForSearchTerm(term, currentUserLanguage()));
+        };
         break;
     case kBrand:
-        std::visit([&found](auto&& brands) { found = std::move(brands); },
-            brandManager->findBrandsForSearchTerm(term, language, consolidated));
+        query = [term, manager = brandManager.get(), consolidated = consolidated] {
+            Results found;
+            std::visit([&found](auto&& brands) { found = std::move(brands); },
+                manager->findBrandsForSearchTerm(term, currentUserLanguage(), consolidated));
+            return found;
+        };
         break;
     case kScent:
-        found = noteConsolidatedManager->findNotesConsolidatedForSearchTerm(term, language);
+        query = [term, manager = noteConsolidatedManager.get()] {
+            return Results(manager->findNotesConsolidatedForSearchTerm(term, currentUserLanguage()));
+        };
         break;
     default:
         return;
     }
+    backgroundSearch->start(LanguageUtil::userLanguage(), std::move(query));
+}
+
+void OlvySearchViewController::showResults(Results found)
+{
     std::swap(results, found);
-    updateSuggestions(term, language);
+    resultsTableView->reloadData();
+    // The newest search is the one for the field's text as it stands.
+    updateSuggestions(searchTextField->text(), LanguageUtil::userLanguage());
     // A short term can match a large part of the catalogue: the previous matches are freed off
     // the main thread, so the new rows show without waiting for that (the records share nothing
     // but their reference-counted texts).
@@ -195,7 +210,6 @@ void OlvySearchViewController::updateSuggestions(const QString& term, const QStr
 void OlvySearchViewController::searchTextUpdated()
 {
     runSearch();
-    resultsTableView->reloadData();
 }
 
 qreal OlvySearchViewController::keyboardOverlap(const QRectF& keyboardFrame, const QRectF& windowFrame, const View* table)

@@ -7,6 +7,7 @@
 #include "data/FragranceManager.h"
 #include "data/NoteConsolidated.h"
 #include "data/NoteConsolidatedManager.h"
+#include "discovery/BackgroundSearch.h"
 #include "data/SuggestionManager.h"
 #include "platform/ui/TableView.h"
 
@@ -34,13 +35,14 @@ protected:
 };
 
 // One search screen for three ways in: fragrances by name, brands, and scents. The list
-// follows every change of the text; choosing a row leads on.
+// follows every change of the text: the search runs off the main thread, the newest text's
+// rows replace the list when they come; choosing a row leads on.
 class OlvySearchViewController : public OlvyBaseViewController, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
     enum SearchType : qint32 { kMatchMyFavourite = 0, kBrand = 1, kScent = 2 };
     // The matches of the last search, as the query returned them (one list, never copied row by row).
-    using Results = std::variant<QList<Fragrance>, QList<Brand>, QList<BrandConsolidated>, QList<NoteConsolidated>>;
+    using Results = BackgroundSearch::Results;
 
     OlvySearchViewController();
     ~OlvySearchViewController() override;
@@ -63,6 +65,8 @@ public:
     // Over the list when a term finds nothing; it holds the suggestions.
     OlvyEmptyStateView* emptyStateView = nullptr;
     OlvySearchSuggestionsView* suggestionsView = nullptr;
+    // After the managers: it stops, and so stops using them, before they go.
+    std::unique_ptr<BackgroundSearch> backgroundSearch;
 
     // The placeholder's localisation key for a search type (empty for an unknown type).
     static QString placeholderKeyForSearchType(qint32 type);
@@ -90,8 +94,11 @@ protected:
     void addShareButton() override {}
 
 private:
-    // The search of `searchType` over the field's whole text; an unknown type leaves `results` as they are.
+    // Starts the search of `searchType` over the field's whole text; an unknown type leaves
+    // `results` as they are.
     void runSearch();
+    // The newest search's matches replace the list.
+    void showResults(Results found);
     // Suggestions for `term` when the search found nothing, none otherwise.
     void updateSuggestions(const QString& term, const QString& language);
 };

@@ -29,6 +29,16 @@ public:
     // Workers of the process whose result has not been handed over yet (for "idle" checks).
     static int busyCount() { return s_busy.load(); }
 
+    // Counts as a busy worker while it lives: for work on a thread of another kind (a
+    // long-lived search thread) whose result is still to come.
+    class Busy {
+    public:
+        Busy() { ++s_busy; }
+        ~Busy() { --s_busy; }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+    };
+
     // Runs `work` on the thread, then `done(result)` on `context`'s thread. False, doing
     // nothing, while earlier work is under way.
     template <class Result>

@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/foundation/SystemLog.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"
@@ -155,6 +156,11 @@ void Window::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintFrame(painter);
+    // The mark that start-up is over, for whoever times it (bench/startup.py).
+    if (!m_painted) {
+        m_painted = true;
+        SystemLog::write(QStringLiteral("first frame painted"));
+    }
 }
 
 void Window::paintFrame(QPainter& painter)

@@ -118,6 +118,7 @@ private:
     double m_lastTapTime = 0;
     int m_tapCount = 0;
     bool m_repaintPending = false;
+    bool m_painted = false;
     ScannerInput m_scanner;
 };
 

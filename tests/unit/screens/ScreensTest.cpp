@@ -83,6 +83,7 @@ TEST_F(ScreensTest, IntroSwitchesLanguageAtOnceAndLaterScreensFollow)
     ASSERT_TRUE(search);
     EXPECT_EQ(search->searchTextField->placeholder(), QStringLiteral("Saisissez une note, par exemple rose ou vanille"));
     search->searchTextField->setText(QStringLiteral("ro"));
+    settle();
     EXPECT_EQ(rowTexts(search).size(), 2);
     EXPECT_TRUE(rowTexts(search).contains(QStringLiteral("Romarin")));
 }
@@ -143,12 +144,14 @@ TEST_F(ScreensTest, EveryKeystrokeSearchesAndTheLastSearchShows)
     TextField* field = search->searchTextField;
     FragranceManager direct;
     field->insertText(QStringLiteral("ro"));
+    settle();
     EXPECT_EQ(rowTexts(search), names(direct.findFragrancesForSearchTerm(QStringLiteral("ro"), QStringLiteral("en"))));
     EXPECT_TRUE(rowTexts(search).contains(QStringLiteral("Rosa Antica")));
     field->insertText(QStringLiteral("s"));
     field->deleteBackward();
     field->deleteBackward();
     ASSERT_EQ(field->text(), QStringLiteral("r"));
+    settle();
     const QList<Fragrance> expected = direct.findFragrancesForSearchTerm(QStringLiteral("r"), QStringLiteral("en"));
     EXPECT_EQ(rowTexts(search), names(expected));
     window->layoutIfNeeded();
@@ -174,6 +177,7 @@ TEST_F(ScreensTest, ChosenFragranceOpensDetailsOrNotStocked)
     for (const auto& c : cases) {
         auto* search = push<OlvySearchViewController>(scenes::kSearch, [](OlvySearchViewController* s) { s->searchType = 0; });
         search->searchTextField->setText(QString::fromUtf8(c.term));
+        settle();
         window->layoutIfNeeded();
         search->resultsTableView->selectRowAtIndexPath(IndexPath::forRow(0, 0));
         // Selection is by touch: will-select remembers, did-select leads on.
@@ -213,6 +217,7 @@ TEST_F(ScreensTest, BrandSearchPlainAndConsolidated)
         auto* search = push<OlvySearchViewController>(scenes::kSearch, [](OlvySearchViewController* s) { s->searchType = 1; });
         EXPECT_EQ(search->consolidated, consolidated);
         search->searchTextField->setText(QStringLiteral("aubrelle"));
+        settle();
         const QStringList expected = consolidated ? QStringList{QStringLiteral("Aubrelle")}
                                                   : QStringList{QStringLiteral("Aubrelle Atelier"), QStringLiteral("Maison Aubrelle")};
         EXPECT_EQ(rowTexts(search), expected);
@@ -256,6 +261,7 @@ TEST_F(ScreensTest, AnEmptySearchOffersCloseNamesAndATapSearchesForOne)
         OlvySearchSuggestionsView* suggestions = search->suggestionsView;
         EXPECT_TRUE(suggestions->isHidden());  // the empty term lists everything
         search->searchTextField->setText(QString::fromUtf8(c.typed));
+        settle();
         ASSERT_EQ(search->resultCount(), 0);
         EXPECT_FALSE(suggestions->isHidden());
         EXPECT_EQ(suggestions->suggestions(), c.offered);
@@ -276,11 +282,13 @@ TEST_F(ScreensTest, AnEmptySearchOffersCloseNamesAndATapSearchesForOne)
 
         first->sendActionsForEvent(Control::Event::TouchUpInside);
         EXPECT_EQ(search->searchTextField->text(), c.offered.first());
+        settle();
         EXPECT_GT(search->resultCount(), 0);
         EXPECT_EQ(search->rowText(0), c.offered.first());
         EXPECT_TRUE(suggestions->isHidden());
 
         search->searchTextField->setText(QStringLiteral("zzq"));  // three letters: no suggestion
+        settle();
         EXPECT_EQ(search->resultCount(), 0);
         EXPECT_TRUE(suggestions->isHidden());
     }
@@ -376,6 +384,7 @@ TEST_F(ScreensTest, ASearchThatFindsNothingSaysWhatToTry)
         setLanguage(QString::fromLatin1(c.language));
         auto* search = push<OlvySearchViewController>(scenes::kSearch, [](OlvySearchViewController* s) { s->searchType = OlvySearchViewController::kMatchMyFavourite; });
         search->searchTextField->setText(QString::fromUtf8(c.typed));
+        settle();
         EXPECT_EQ(search->emptyStateView->isHidden(), !c.empty);
         EXPECT_EQ(search->resultCount() == 0, c.empty);
         if (c.empty) {

@@ -1,11 +1,14 @@
 #pragma once
 
-// The word the search benchmarks type, taken from the catalogue on the working connection.
+// What the search benchmarks share: the word they type, taken from the catalogue on the
+// working connection, and waiting for the search screen's rows.
 
 #include "data/DatabaseHelper.h"
+#include "screens/OlvySearchViewController.h"
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <algorithm>
@@ -36,6 +39,13 @@ inline QString sixLetterWord()
     }
     sqlite3_finalize(statement);
     return word;
+}
+
+// Runs the event loop until the newest search's rows are on the screen.
+inline void waitForResults(OlvySearchViewController* search)
+{
+    while (search->backgroundSearch->isSearching())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace olvy::bench
