@@ -8,7 +8,7 @@ packages=(
   # toolchain
   cmake g++ ninja-build pkg-config
   # libraries
-  libcpp-httplib-dev libcurl4-openssl-dev libgl-dev libicu-dev libplist-dev libsqlite3-dev
+  libcpp-httplib-dev libcurl4-openssl-dev libgl-dev libicu-dev libplist-dev libsqlite3-dev libssl-dev
   libxkbcommon-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   # tests and benchmarks
   libbenchmark-dev libgmock-dev libgtest-dev poppler-utils python3 sqlite3 xauth xvfb

@@ -8,6 +8,7 @@
 #include "data/UserLanguage.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/device/IdleSleep.h"
+#include "platform/foundation/FileSignature.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/PropertyList.h"
@@ -187,8 +188,17 @@ void OlvyAppDelegate::performDataCheck()
                                       {.maxBodyBytes = maxMegabytes << 20, .totalTimeoutMs = kCatalogueTransferMs});
 }
 
-void OlvyAppDelegate::downloadSucceded(DownloadAgent&)
+void OlvyAppDelegate::downloadSucceded(DownloadAgent& agent)
 {
+    // With a public key configured, only a catalogue signed with its private key is installed.
+    const QString publicKey = m_config.value(QStringLiteral("update_public_key")).toString();
+    QString error;
+    if (!publicKey.isEmpty() && !FileSignature::verify(replacementDatabasePath(), agent.signature(), publicKey.toLatin1(), &error)) {
+        SystemLog::write(QStringLiteral("new database rejected: %1; keeping the old one").arg(error));
+        QFile::remove(replacementDatabasePath());
+        m_checkRunning = false;
+        return;
+    }
     DatabaseHelper::sharedInstance().replaceDatabase(replacementDatabasePath());
     ImageManager* manager = &ImageManager::sharedInstance();
     m_imageManager = manager;

@@ -53,6 +53,7 @@ void DownloadAgent::receivedResponse(int statusCode)
 {
     if (statusCode == 200) {
         m_success = true;
+        m_signature = QByteArray::fromBase64(m_dataConnection->responseHeader("X-Olvy-Signature"));
         return;
     }
     m_success = false;

@@ -43,6 +43,9 @@ public:
 
     const QString& saveFileLocation() const { return m_saveFileLocation; }
     bool success() const { return m_success; }
+    // The detached signature the server sent with the body ("X-Olvy-Signature", base64);
+    // empty when it sent none.
+    const QByteArray& signature() const { return m_signature; }
 
 private:
     DownloadAgent() = default;
@@ -56,6 +59,7 @@ private:
     QString m_saveFileLocation;
     DownloadAgentProtocol* m_downloadDelegate = nullptr;
     bool m_success = false;
+    QByteArray m_signature;
     std::unique_ptr<QSaveFile> m_file;
 };
 

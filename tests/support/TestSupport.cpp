@@ -5,6 +5,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -134,6 +136,19 @@ void damageMiddlePage(const QString& path)
     ASSERT_GE(pages, 3) << "too small to damage a page in the middle";
     file.seek(pages / 2 * pageSize);
     file.write(QByteArray(int(pageSize), '\x5a'));
+}
+
+QByteArray generatedSigningKey()
+{
+    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    const QByteArray pem(data, int(size));
+    BIO_free(bio);
+    EVP_PKEY_free(key);
+    return pem;
 }
 
 } // namespace olvy::test

@@ -66,5 +66,7 @@ QString replacingTable(const QString& table, const QString& replacement);
 // Overwrites the database page in the middle of the SQLite file at `path` with garbage, as a
 // failing disk does: the schema at its start still reads, the rows on that page do not.
 void damageMiddlePage(const QString& path);
+// A fresh Ed25519 private key in PEM form, made for the test that asks.
+QByteArray generatedSigningKey();
 
 } // namespace olvy::test

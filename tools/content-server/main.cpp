@@ -1,6 +1,7 @@
 // olvy-content-server: serves one folder of deployments to the kiosks.
 //
 //   ROOT/<app_uuid>/*.sqlite   the catalogues of a deployment; the newest by data_update is offered
+//                              (with its signature from *.sqlite.sig in "X-Olvy-Signature")
 //   ROOT/images/<file name>    the bottle pictures that the application bundle lacks
 //
 //   GET /<app_uuid>/<YYYY-MM-DD-HH-MM>  200 with the newest catalogue when it is later than the
@@ -231,6 +232,11 @@ private:
             response.status = 304;
             return;
         }
+        // The detached signature written by `olvy-catalog sign` travels with the catalogue it
+        // signs, in the same answer, so a kiosk never pairs a catalogue with another's signature.
+        QFile signature(newest->path + QStringLiteral(".sig"));
+        if (signature.open(QIODevice::ReadOnly))
+            response.set_header("X-Olvy-Signature", signature.readAll().toBase64().toStdString());
         serveFile(newest->path, "application/vnd.sqlite3", m_options.garbleCatalogue, response);
     }
 

@@ -158,10 +158,20 @@ void Transfer::deliverResponse()
     if (m_responded)
         return;
     m_responded = true;
+    m_headers = m_reply->rawHeaderPairs();
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // A copy: the handler may cancel, which drops the handlers while this one still runs.
     if (const auto response = m_events.response)
         response(status);
+}
+
+QByteArray Transfer::responseHeader(const QByteArray& name) const
+{
+    for (const QNetworkReply::RawHeaderPair& header : m_headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+            return header.second;
+    }
+    return {};
 }
 
 void Transfer::deliverData(const QByteArray& chunk)

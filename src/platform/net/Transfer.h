@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QNetworkReply>
 #include <QString>
 #include <QUrl>
 
 #include <atomic>
 #include <functional>
 #include <memory>
-
-class QNetworkReply;
 
 namespace olvy {
 
@@ -48,6 +48,8 @@ public:
     Transfer& operator=(const Transfer&) = delete;
 
     const QUrl& url() const { return m_url; }
+    // A header of the final answer, once the response event has come; empty when absent.
+    QByteArray responseHeader(const QByteArray& name) const;
     void start();
     // No event is delivered once cancel() has returned on the main thread; from another thread,
     // none after the main thread next runs. Safe to call at any time, also twice.
@@ -72,6 +74,7 @@ private:
     const TransferLimits m_limits;
     QNetworkReply* m_reply = nullptr;
     qint64 m_received = 0;  // body bytes delivered so far
+    QList<QNetworkReply::RawHeaderPair> m_headers;
     bool m_responded = false;
     std::atomic<bool> m_cancelled = false;
 };

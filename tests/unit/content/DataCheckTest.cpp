@@ -3,6 +3,7 @@
 #include "content/UpdateAddress.h"
 #include "data/DataUpdateManager.h"
 #include "data/FragranceManager.h"
+#include "platform/foundation/FileSignature.h"
 #include "platform/foundation/FileSystem.h"
 
 #include "ContentFixture.h"
@@ -342,3 +343,65 @@ TEST_F(DataCheckTest, ACatalogueSlowerThanTheIntervalLandsWhileTheChecksInBetwee
     // Later checks hear "nothing newer"; the one slow answer was the only catalogue.
     EXPECT_EQ(delegate->succeeded, 1);
 }
+
+namespace {
+
+enum class Signing { WithTheKey, None, WithAnotherKey, ThenTampered };
+
+struct SignedCase {
+    const char* name;
+    bool keyConfigured;
+    Signing signing;
+    QString rejection; // empty: the catalogue is installed
+};
+
+class SignedCatalogueTest : public DataCheckTest, public ::testing::WithParamInterface<SignedCase> {};
+
+} // namespace
+
+TEST_P(SignedCatalogueTest, OnlyACatalogueSignedWithTheConfiguredKeyIsInstalled)
+{
+    const QByteArray key = test::generatedSigningKey();
+    const QString catalogue = QDir(deploymentFolder()).filePath(QStringLiteral("catalogue.sqlite"));
+    QString error;
+    if (GetParam().signing != Signing::None) {
+        const std::optional<QByteArray> signature
+            = FileSignature::sign(catalogue, GetParam().signing == Signing::WithAnotherKey ? test::generatedSigningKey() : key, &error);
+        ASSERT_TRUE(signature) << error.toStdString();
+        test::writeFile(catalogue + QStringLiteral(".sig"), *signature);
+    }
+    if (GetParam().signing == Signing::ThenTampered) {
+        QFile file(catalogue);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(file.size() - 1));
+        file.write("\x7f");
+    }
+    const std::optional<QByteArray> publicKey = FileSignature::publicKeyOf(key, &error);
+    ASSERT_TRUE(publicKey) << error.toStdString();
+
+    test::ContentServerProcess server(serverRoot());
+    launch(server.baseUrl(), GetParam().keyConfigured
+            ? QStringLiteral("<key>update_public_key</key><string>%1</string>").arg(QString::fromLatin1(*publicKey))
+            : QString());
+    check();
+    if (GetParam().rejection.isEmpty()) {
+        EXPECT_EQ(fragranceNames(), QStringLiteral("Old,New"));
+        EXPECT_EQ(test::readFile(workingCatalogue()), published());
+    } else {
+        EXPECT_TRUE(log.contains(GetParam().rejection)) << log.lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(test::readFile(workingCatalogue()), workingBefore);
+        EXPECT_EQ(fragranceNames(), QStringLiteral("Old"));
+        EXPECT_FALSE(QFile::exists(replacementDatabasePath()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signatures, SignedCatalogueTest,
+    ::testing::Values(SignedCase {"Valid", true, Signing::WithTheKey, {}},
+        SignedCase {"Missing", true, Signing::None, QStringLiteral("new database rejected: no signature; keeping the old one")},
+        SignedCase {"WrongKey", true, Signing::WithAnotherKey,
+            QStringLiteral("new database rejected: the signature does not match; keeping the old one")},
+        SignedCase {"Tampered", true, Signing::ThenTampered,
+            QStringLiteral("new database rejected: the signature does not match; keeping the old one")},
+        SignedCase {"NoKeyConfiguredUnsigned", false, Signing::None, {}},
+        SignedCase {"NoKeyConfiguredSigned", false, Signing::WithAnotherKey, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
