@@ -4,6 +4,7 @@
 #include "content/PictureCheck.h"
 #include "data/DataUpdateManager.h"
 #include "data/FragranceManager.h"
+#include "data/ReadOnlyConnection.h"
 #include "data/UserLanguage.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
@@ -180,7 +181,15 @@ void ImageManager::downloadMissingImages()
 
 void ImageManager::downloadMissingImagesInBackground()
 {
-    BackgroundThread::start([this] { downloadMissingImages(); });
+    BackgroundThread::start([this] {
+        // The scan reads the catalogue through a read-only connection of its own: however long
+        // its read takes, the interface's queries on the shared connection never wait for it.
+        // When that file cannot be opened, the shared connection gives the same rows.
+        ReadOnlyConnection connection;
+        connection.openCurrent();
+        const ReadOnlyConnection::Use use(connection);
+        downloadMissingImages();
+    });
 }
 
 void ImageManager::queueImage(const OptionalText& name)

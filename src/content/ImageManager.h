@@ -46,7 +46,8 @@ public:
     void downloadLargeImageForFragrance(const Fragrance& fragrance);
     // Queues every missing picture of the stocked fragrances, medium before large per fragrance.
     void downloadMissingImages();
-    // The same on a background thread of its own; returns at once.
+    // The same on a background thread of its own, reading through a read-only connection of its
+    // own; returns at once.
     void downloadMissingImagesInBackground();
 
     const QString& cacheDirectory() const { return m_cacheDirectory; }

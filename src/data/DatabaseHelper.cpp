@@ -177,6 +177,8 @@ bool DatabaseHelper::openReader(SqliteDatabase& reader)
     // The working connection makes the working file (the bundle's copy) when needed.
     if (!connection() || !reader.open(m_toolPath.isEmpty() ? databasePath() : m_toolPath, SqliteDatabase::Mode::ReadOnly))
         return false;
+    // Bounded like every query on the shared connection: an endless read stops on its own.
+    reader.setStepTimeLimit(kQueryTimeLimitMs);
     setUpForQueries(reader);
     return true;
 }

@@ -229,3 +229,26 @@ TEST_F(ImageManagerTest, PicturesBeyondTheLimitsAreRefusedOnceAndAskedForAgainWi
     ASSERT_TRUE(waitForCompletions(2));
     EXPECT_EQ(server.requestedPaths(QStringLiteral("/images/")).size(), 10);
 }
+
+TEST_F(ImageManagerTest, TheScanReadsTheCatalogueThroughAConnectionOfItsOwnUnderTheTimeLimit)
+{
+    // A catalogue whose `fragrance` is an endless view over its real rows: the scan's read of it
+    // never ends by itself, and one stopped yields no fragrance, so nothing is queued.
+    DatabaseHelper::sharedInstance().closeDatabase();
+    test::createDatabase(workingCatalogue(),
+        test::schemaSql().replace(QStringLiteral(" fragrance ("), QStringLiteral(" fragrance_rows ("))
+        + QStringLiteral("create view fragrance as with recursive n(i) as (select 1 union all select i + 1 from n) "
+                         "select * from fragrance_rows where (select count(*) from n) > 0;\n")
+        + test::updateRow(1)
+        + test::fragranceRow(1, QStringLiteral("One"), QStringLiteral("one_large.jpg"), QStringLiteral("one_medium.jpg"))
+              .replace(QStringLiteral(" fragrance ("), QStringLiteral(" fragrance_rows (")));
+    ASSERT_NE(DatabaseHelper::sharedInstance().connection(), nullptr);
+    const auto store = storeFor(QStringLiteral("http://127.0.0.1:9"));
+
+    SystemLog::Capture scanLog;
+    store->downloadMissingImagesInBackground();
+    BackgroundThread::waitForAll();
+    // The read stopped at the time limit on the scan's own connection, never on the shared one.
+    EXPECT_EQ(scanLog.lines(), QStringList{QStringLiteral("catalogue reader: interrupted: step (select * from fragrance where stocked = 1)")});
+    EXPECT_FALSE(store->isDownloading());
+}
