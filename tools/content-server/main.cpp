@@ -303,6 +303,12 @@ private:
         };
 
         response.status = 200;
+        if (size == 0) {
+            // A provider of no length would send a body ended by closing the connection, which a
+            // client may take for a connection lost before the answer and ask again: say 0 instead.
+            response.set_content(std::string(), contentType);
+            return;
+        }
         if (m_options.truncateAfter) {
             const size_t limit = std::min(size, *m_options.truncateAfter);
             response.set_chunked_content_provider(contentType, [readAt, limit, offset = size_t(0)](size_t, httplib::DataSink& sink) mutable {

@@ -2,6 +2,8 @@
 
 #include "ContentFixture.h"
 
+#include <QTcpSocket>
+
 using namespace olvy;
 
 namespace {
@@ -90,6 +92,22 @@ TEST_F(ContentServerTest, ServesPicturesAndRefusesNamesThatLeaveItsFolder)
         EXPECT_FALSE(answer.body.contains("secret")) << c.path.toStdString();
     }
     EXPECT_EQ(fetch(server.baseUrl() + QStringLiteral("/images/bottle%20one.jpg")).body, test::pictureBytes());
+}
+
+TEST_F(ContentServerTest, AnEmptyPictureStatesItsLengthSoTheConnectionNeedNotCloseToEndIt)
+{
+    // Ended by a close instead, a client can mistake the answer for a connection lost before it and ask again.
+    test::writeFile(serverImage(QStringLiteral("empty.jpg")), QByteArray());
+    test::ContentServerProcess server(serverRoot());
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(server.port()));
+    ASSERT_TRUE(socket.waitForConnected(10000));
+    socket.write("GET /images/empty.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray head;
+    while (!head.contains("\r\n\r\n") && socket.waitForReadyRead(10000))
+        head += socket.readAll();
+    EXPECT_TRUE(head.startsWith("HTTP/1.1 200")) << head.toStdString();
+    EXPECT_TRUE(head.contains("\r\nContent-Length: 0\r\n")) << head.toStdString();
 }
 
 TEST_F(ContentServerTest, TestAidsCutOrGarbleTheBody)

@@ -150,7 +150,7 @@ TEST_F(ImageManagerTest, AnswersThatAreNotWholePicturesStoreNothingAndTheQueueMo
     for (const char* name : {"empty.jpg", "absent.jpg", "text.jpg", "good.jpg"})
         store->downloadMediumImageForFragrance(fragranceWith(QString(), QString::fromLatin1(name)));
     ASSERT_TRUE(waitForCompletions(1));
-    EXPECT_EQ(server.requestedPaths(QStringLiteral("/images/")).size(), 4);
+    EXPECT_EQ(server.requestedPaths(QStringLiteral("/images/")).size(), 4) << server.requestLines().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(QDir(FileSystem::cachesDirectory()).entryList(QDir::Files), QStringList {QStringLiteral("good.jpg")});
 
     // A body cut short by a dropped connection stores nothing either.
