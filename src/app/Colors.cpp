@@ -2,6 +2,8 @@
 
 #include "app/Utilities.h"
 
+#include <cmath>
+
 namespace olvy {
 
 namespace {
@@ -84,6 +86,12 @@ QColor Colors::colorWithHex(quint32 hex)
     const double alpha = hex < 0x1000000u ? 1.0 : ((hex >> 24) & 0xff) / 255.0;
     return QColor::fromRgbF(float(((hex >> 16) & 0xff) / 255.0), float(((hex >> 8) & 0xff) / 255.0),
         float((hex & 0xff) / 255.0), float(alpha));
+}
+
+double Colors::luminance(const QColor& colour)
+{
+    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
 }
 
 QColor Colors::aromatic() { return colorWithCSS(QStringLiteral("#514e86")); }

@@ -15,6 +15,8 @@ public:
     static QColor colorWithCSS(const OptionalText& css);
     // 0xAARRGGBB; an alpha byte of 0 (any value below 0x1000000) is opaque.
     static QColor colorWithHex(quint32 hex);
+    // The relative luminance of a colour, 0 (black) to 1 (white), for choosing text that reads on it.
+    static double luminance(const QColor& colour);
 
     static QColor aromatic();
     static QColor citrus();

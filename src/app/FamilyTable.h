@@ -12,7 +12,7 @@ namespace olvy {
 struct FamilyEntry {
     int order = 0;          // place in the program's own family order, 0 to 13
     int segment = 0;        // the wheel segment that shows the family
-    QString name;           // English name, as the wheel picture prints it ("soft oriental")
+    QString name;           // English name ("soft oriental")
     qint64 familyId = 0;    // key of the family's record in the catalogue
     QColor (*color)() = nullptr;
     QString exploreTitleKey;

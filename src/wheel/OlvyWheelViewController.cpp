@@ -2,6 +2,7 @@
 
 #include "app/FamilyTable.h"
 #include "wheel/OlvyFamilyDetailsCollectionViewCell.h"
+#include "wheel/WheelLabels.h"
 #include "wheel/WheelGeometry.h"
 #include "wheel/WheelScrollViewManager.h"
 
@@ -113,6 +114,8 @@ void OlvyWheelViewController::viewWillAppear(bool animated)
         itemSelected(0);
         viewHasLoaded = true;
     }
+    // The language may have changed since the screen last showed.
+    fragranceWheelImageView->setLabels(WheelLabels::namesForSegments());
     setScreenName(QStringLiteral("Wheel"));
 }
 

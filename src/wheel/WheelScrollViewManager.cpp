@@ -1,6 +1,7 @@
 #include "wheel/WheelScrollViewManager.h"
 
 #include "wheel/WheelScrollView.h"
+#include "wheel/WheelLabels.h"
 #include "wheel/WheelScrollViewDelegate.h"
 
 #include "platform/foundation/SystemLog.h"
@@ -81,12 +82,21 @@ void WheelScrollViewManager::loadView()
     // Half a segment, so that segment 0 is centred at rest.
     m_rotationTotal = wheel::kInitialRotation;
     // Above the items; an image view takes no touches, so a touch reaches the item or the disc.
+    m_unlabelledDisc = wheel;
     m_wheelImageView = new ImageView(wheel);
     m_wheelScrollView->addSubview(m_wheelImageView);
 
     m_segment = 0;
     if (zoomEffect)
         zoom(true);
+}
+
+void WheelScrollViewManager::setLabels(const QStringList& names)
+{
+    if (names == m_labels || !m_wheelImageView)
+        return;
+    m_labels = names;
+    m_wheelImageView->setImage(WheelLabels::drawnOnto(m_unlabelledDisc, names));
 }
 
 float WheelScrollViewManager::fingerAngle(const Touch& touch) const

@@ -53,6 +53,10 @@ public:
     void setFgImage(const Image& image);
     void setOverlayImage(const Image& image);
 
+    // Prints `names` (segment by segment) on the disc; the same names again change nothing.
+    void setLabels(const QStringList& names);
+    const QStringList& labels() const { return m_labels; }
+
     // Turns the disc to `x` radians from the touch-down transform; items stay upright.
     void rotateWheelWithAngleDiff(float x);
 
@@ -91,6 +95,8 @@ private:
     ImageView* m_overlayImage = nullptr;
     WheelScrollView* m_wheelScrollView = nullptr;
     ImageView* m_wheelImageView = nullptr;
+    Image m_unlabelledDisc;
+    QStringList m_labels;
 
     QTransform m_initialTransform;
     QList<QTransform> m_initialTransformArray;

@@ -1,5 +1,7 @@
 #include "ScentMotifs.h"
 
+#include "app/Colors.h"
+
 #include <QHash>
 #include <QPainterPath>
 
@@ -258,12 +260,6 @@ ScentMotif motifForFamily(const QString& key)
     return motifs.value(key, ScentMotif::Flower);
 }
 
-double luminance(const QColor& colour)
-{
-    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-}
-
 QColor darkenedForWhiteText(const QColor& colour)
 {
     // A contrast of at least 3 : 1 against white, for large capitals. Yellows deepen towards
@@ -271,7 +267,7 @@ QColor darkenedForWhiteText(const QColor& colour)
     float hue = 0, saturation = 0, lightness = 0, alpha = 1;
     colour.getHslF(&hue, &saturation, &lightness, &alpha);
     QColor result = colour;
-    while (luminance(result) > 0.30 && lightness > 0.05f) {
+    while (Colors::luminance(result) > 0.30 && lightness > 0.05f) {
         lightness -= 0.02f;
         if (hue > 35.f / 360 && hue < 70.f / 360)
             hue -= 1.2f / 360;

@@ -20,7 +20,5 @@ ScentMotif motifForFamily(const QString& key);
 
 // `colour` darkened until white text reads on it.
 QColor darkenedForWhiteText(const QColor& colour);
-// The relative luminance of a colour, 0 (black) to 1 (white).
-double luminance(const QColor& colour);
 
 } // namespace olvy::assets

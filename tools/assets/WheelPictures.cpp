@@ -1,5 +1,6 @@
 // The "wheel" family: the fragrance wheel's disc ("fragrancewheel"), the fixed pictures above
 // and below it ("wheel_marker", "wheel_track") and the ring pictures "1.jpg" to "7.jpg".
+// The disc carries no names: the application prints them in the interface language.
 
 #include "AssetFamily.h"
 #include "PictureWriter.h"
@@ -35,16 +36,6 @@ QPainterPath annularWedge(qreal inner, qreal outer, double startDegrees, double 
     return path;
 }
 
-QFont capitals(int pixels, qreal spacing)
-{
-    QFont font(QStringLiteral("Lato"));
-    font.setWeight(QFont::Black);
-    font.setPixelSize(pixels);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
 void drawWheel(QPainter& p)
 {
     const qreal inner = wheel::kHubRadius;
@@ -67,24 +58,6 @@ void drawWheel(QPainter& p)
         p.setBrush(fill);
         p.setPen(QPen(Qt::white, 1.5));
         p.drawPath(annularWedge(inner, outer, start, wheel::kSegmentDegrees));
-
-        // The name reads outwards along the middle of the segment.
-        const QString name = family.name.toUpper();
-        int pixels = 11;
-        QFont font = capitals(pixels, 1.1);
-        const qreal room = outer - inner - 26;
-        while (pixels > 7 && QFontMetricsF(font).horizontalAdvance(name) > room)
-            font = capitals(--pixels, 0.9);
-        const QFontMetricsF metrics(font);
-        p.save();
-        p.translate(kCentre);
-        p.rotate(start + wheel::kSegmentDegrees / 2);
-        p.setFont(font);
-        p.setPen(luminance(colour) > 0.45 ? QColor(0x3a, 0x33, 0x2a) : Qt::white);
-        const qreal width = metrics.horizontalAdvance(name);
-        const qreal left = inner + 13 + (room - width) / 2;
-        p.drawText(QPointF(left, (metrics.ascent() - metrics.descent()) / 2), name);
-        p.restore();
     }
 
     // The hub: white, with a gold-beige hairline.

@@ -3,6 +3,8 @@
 #include "app/FamilyTable.h"
 #include "wheel/OlvyFamilyDetailsCollectionViewCell.h"
 #include "wheel/OlvyWheelViewController.h"
+#include "wheel/WheelGeometry.h"
+#include "wheel/WheelLabels.h"
 #include "wheel/WheelScrollView.h"
 #include "wheel/WheelScrollViewManager.h"
 
@@ -72,6 +74,77 @@ TEST_F(WheelScreenTest, TheFirstAppearanceShowsSoftOrientalInItsColour)
     EXPECT_EQ(screen->fragrancesCollectionView->cellForItemAtIndexPath(IndexPath{0, 1})->frame().size(), QSizeF(256, 350));
     EXPECT_TRUE(log.contains(QStringLiteral("1 -- Amber Road")));
     EXPECT_EQ(screen->fragranceWheelImageView->segment(), 0);
+}
+
+TEST_F(WheelScreenTest, TheDiscNamesTheFamiliesInTheInterfaceLanguage)
+{
+    struct Case { const char* language; QString segment0; QString segment1; QString segment8; };
+    const std::vector<Case> cases = {
+        {"en", QStringLiteral("SOFT ORIENTAL"), QStringLiteral("ORIENTAL"), QStringLiteral("WATER")},
+        {"de", QStringLiteral("SANFT ORIENTALISCH"), QStringLiteral("ORIENTALISCH"), QStringLiteral("WASSER")},
+        {"fr", QStringLiteral("ORIENTAL DOUX"), QStringLiteral("ORIENTAL"), QStringLiteral("AQUATIQUE")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QString::fromLatin1(c.language));
+        const QStringList labels = openWheel()->fragranceWheelImageView->labels();
+        ASSERT_EQ(labels.size(), FamilyTable::kFamilyCount);
+        EXPECT_EQ(labels[0], c.segment0);
+        EXPECT_EQ(labels[1], c.segment1);
+        EXPECT_EQ(labels[8], c.segment8);
+    }
+}
+
+TEST_F(WheelScreenTest, ALanguageChangeRedrawsTheNamesOnTheSameDisc)
+{
+    OlvyWheelViewController* screen = openWheel();
+    WheelScrollViewManager* wheel = screen->fragranceWheelImageView;
+    ImageView* disc = wheel->wheelImageView();
+    const QImage english = disc->image().pixels();
+    const Image unlabelled = Image::named(QStringLiteral("fragrancewheel"));
+    EXPECT_NE(english, unlabelled.pixels().convertToFormat(english.format())) << "the names are printed";
+
+    screen->viewWillAppear(false);  // the same language: the picture is kept
+    EXPECT_EQ(disc->image().pixels().cacheKey(), english.cacheKey());
+
+    setLanguage(QStringLiteral("de"));
+    screen->viewWillAppear(false);
+    EXPECT_EQ(wheel->wheelImageView(), disc) << "still the one disc that turns";
+    EXPECT_EQ(wheel->labels().first(), QStringLiteral("SANFT ORIENTALISCH"));
+    const Image german = disc->image();
+    EXPECT_NE(german.pixels(), english);
+    EXPECT_EQ(german.size(), unlabelled.size());
+    EXPECT_EQ(german.scale(), unlabelled.scale());
+}
+
+TEST_F(WheelScreenTest, EachNameIsPrintedInsideItsOwnSegment)
+{
+    const int side = int(wheel::kDiameter);
+    QImage blank(side, side, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    for (int segment : {0, 3, 7, 13}) {
+        SCOPED_TRACE(segment);
+        QStringList names(FamilyTable::kFamilyCount);
+        names[segment] = QStringLiteral("MOSSY WOODS");
+        const QImage drawn = WheelLabels::drawnOnto(Image(blank, 1), names).pixels();
+        int painted = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                if (qAlpha(drawn.pixel(x, y)) == 0)
+                    continue;
+                ++painted;
+                const QPointF offset = QPointF(x + 0.5, y + 0.5) - QPointF(side / 2.0, side / 2.0);
+                const double radius = std::hypot(offset.x(), offset.y());
+                // Clockwise on screen from the right, as the picture counts its segments.
+                const double degrees = std::atan2(offset.y(), offset.x()) * 180 / M_PI;
+                const double intoSegment = std::fmod(degrees - wheel::segmentStartDegrees(segment) + 720, 360);
+                EXPECT_GT(radius, wheel::kHubRadius);
+                EXPECT_LT(radius, wheel::kSegmentOuterRadius);
+                EXPECT_LT(intoSegment, wheel::kSegmentDegrees) << x << "," << y;
+            }
+        }
+        EXPECT_GT(painted, 100);
+    }
 }
 
 TEST_F(WheelScreenTest, EachSegmentBringsItsFamilyAndTheSameSegmentKeepsTheCards)
