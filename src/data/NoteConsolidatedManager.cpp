@@ -89,7 +89,7 @@ QList<Fragrance> NoteConsolidatedManager::findFragrancesForNoteConsolidated(cons
             Fragrance fragrance = FragranceManager::createFragrance(run.statement(), language);
             SystemLog::write(QStringLiteral("adding 1 %1, %2")
                                  .arg(fragrance.name.value_or(QStringLiteral("(null)")), QString::number(fragrance.fragranceId)));
-            byIdentifier.insert(fragrance.fragranceId, std::move(fragrance));
+            byIdentifier.insert(fragrance.fragranceId, fragrance);
         }
     }
     // Ordered by name so that the list is the same on every visit.

@@ -191,7 +191,7 @@ QString OlvyNotStockedViewController::familyTitle() const
     if (!family)
         return {};
     if (const std::optional<FamilyEntry> entry = FamilyTable::entryForFamilyId(family->familyId)) {
-        if (const QString title = localizedString(entry->exploreTitleKey); !title.isEmpty())
+        if (QString title = localizedString(entry->exploreTitleKey); !title.isEmpty())
             return title;
     }
     return family->familyName.value_or(QString());

@@ -163,7 +163,7 @@ void OlvySearchViewController::runSearch()
     case kBrand:
         query = [term, manager = brandManager.get(), consolidated = consolidated] {
             Results found;
-            std::visit([&found](auto&& brands) { found = std::move(brands); },
+            std::visit([&found](auto&& brands) { found = std::forward<decltype(brands)>(brands); },
                 manager->findBrandsForSearchTerm(term, currentUserLanguage(), consolidated));
             return found;
         };

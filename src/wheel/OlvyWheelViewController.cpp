@@ -166,7 +166,7 @@ CollectionViewCell* OlvyWheelViewController::cellForItemAtIndexPath(CollectionVi
         return cell;
     }
     CollectionViewCell* cell = collectionView->dequeueReusableCellWithReuseIdentifier(kFragranceCell, indexPath);
-    if (indexPath.item > fragrances.size())
+    if (!cell || indexPath.item > fragrances.size())
         return cell;
     const Fragrance& fragrance = fragrances.at(indexPath.item - 1);
     if (auto* card = dynamic_cast<FragranceCard*>(cell))

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: olvy-analytics-outbox FILE\n");
         return 2;
     }
-    const QString path = arguments.at(1);
+    const QString& path = arguments.at(1);
     if (!QFileInfo(path).isFile()) {
         std::fprintf(stderr, "olvy-analytics-outbox: no outbox at %s\n", qPrintable(path));
         return 1;

@@ -327,7 +327,7 @@ QStringList fitName(const QString& name, qreal width, QFont& font)
     }
     if (best < 0)
         return {upper};
-    const QStringList lines{upper.left(best), upper.mid(best + 1)};
+    QStringList lines{upper.left(best), upper.mid(best + 1)};
     for (qreal size = 24; size >= 9; size -= 1) {
         font.setPixelSize(int(size));
         const QFontMetricsF metrics(font);

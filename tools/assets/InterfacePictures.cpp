@@ -231,7 +231,7 @@ Drawing styleField(const Style& style, bool bannerShape)
 // The home screen's buttons: text in the upper half, the motif low down.
 Drawing homeButton(const QColor& dark, const QColor& light, std::function<void(QPainter&, const QRectF&)> motif)
 {
-    return [=](QPainter& p, const QSizeF& size) {
+    return [=, motif = std::move(motif)](QPainter& p, const QSizeF& size) {
         fillGradient(p, size, dark, light);
         glow(p, QPointF(size.width() * 0.5, size.height() * 0.86), size.height() * 0.5, withAlpha(light.lighter(140), 110));
         motif(p, QRectF(0, size.height() * 0.77, size.width(), size.height() * 0.2));
@@ -279,7 +279,7 @@ void drawBrandMark(QPainter& p, QPointF base, qreal height)
 // a deep field, the motif low down and the inset hairline frame the family tiles have too.
 Drawing gridTile(const QColor& dark, const QColor& light, std::function<void(QPainter&, const QRectF&)> motif)
 {
-    return [=](QPainter& p, const QSizeF& size) {
+    return [=, motif = std::move(motif)](QPainter& p, const QSizeF& size) {
         fillGradient(p, size, light, dark);
         glow(p, QPointF(size.width() * 0.5, size.height() * 0.78), size.height() * 0.45, withAlpha(light.lighter(150), 90));
         motif(p, QRectF(0, size.height() * 0.56, size.width(), size.height() * 0.38));
@@ -537,7 +537,9 @@ QList<Picture> pictures()
         const qreal left = a.center().x() - 2 * w - 1.5 * gap;
         const QList<Style>& all = styles();
         for (int i = 0; i < 8; ++i) {
-            const QRectF tile(left + (i % 4) * (w + gap), a.top() + 2 + (i / 4) * (w + gap), w, w);
+            const int column = i % 4;
+            const int row = i / 4;
+            const QRectF tile(left + column * (w + gap), a.top() + 2 + row * (w + gap), w, w);
             QLinearGradient g(tile.topLeft(), tile.bottomRight());
             g.setColorAt(0, all[i].dark);
             g.setColorAt(1, all[i].light);
@@ -578,7 +580,7 @@ int run(const QStringList& arguments)
         err << "usage: olvy-assets interface --bundle-dir DIR\n";
         return kExitUsage;
     }
-    const QString folder = arguments[1];
+    const QString& folder = arguments[1];
     if (!QDir().mkpath(folder)) {
         err << "olvy-assets: cannot create " << folder << '\n';
         return kExitFailed;

@@ -15,7 +15,7 @@ namespace olvy::assets {
 
 namespace {
 
-constexpr QSize kWheelSize(int(wheel::kDiameter), int(wheel::kDiameter));
+constexpr QSize kWheelSize(static_cast<int>(wheel::kDiameter), static_cast<int>(wheel::kDiameter));
 constexpr QPointF kCentre(wheel::kDiameter / 2, wheel::kDiameter / 2);
 // Shown at 60 × 40 points on the ring and at 2.5 times that when enlarged.
 constexpr QSize kRingPictureSize(150, 100);

@@ -49,7 +49,7 @@ int runSynth(const QStringList& arguments)
         return kExitProblems;
     }
     QTextStream(stdout) << "wrote " << parser.value(output) << ": " << options.fragrances << " fragrances, "
-                        << QFileInfo(parser.value(output)).size() / (1024 * 1024) << " MiB in " << timer.elapsed() / 1000.0 << " s\n";
+                        << QFileInfo(parser.value(output)).size() / (qint64(1024) * 1024) << " MiB in " << timer.elapsed() / 1000.0 << " s\n";
     return kExitOk;
 }
 

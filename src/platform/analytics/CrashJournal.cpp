@@ -169,9 +169,9 @@ void onTerminate()
     if (fd >= 0 && !g_reported.exchange(true)) {
         std::string description = "std::terminate called without an active exception";
         std::string type;
-        const char* kind = "terminate";
-        if (const std::exception_ptr error = std::current_exception()) {
-            kind = "uncaught_exception";
+        const std::exception_ptr error = std::current_exception();
+        const char* kind = error ? "uncaught_exception" : "terminate";
+        if (error) {
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& exception) {

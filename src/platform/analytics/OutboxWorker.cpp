@@ -14,7 +14,7 @@ namespace olvy {
 namespace {
 // A collector answers with a status and a few bytes at most; a longer or endless reply, or one
 // that never ends, must not fill the memory or hold the uploads.
-constexpr qint64 kLargestReplyBytes = 64 * 1024;
+constexpr qint64 kLargestReplyBytes = qint64(64) * 1024;
 constexpr int kUploadTimeLimitMs = 60000;
 } // namespace
 

@@ -12,7 +12,7 @@ namespace {
 QString perUserDirectory(const char* leaf, QStandardPaths::StandardLocation location)
 {
     const QByteArray home = qgetenv("OLVY_HOME");
-    const QString path = home.isEmpty()
+    QString path = home.isEmpty()
         ? QStandardPaths::writableLocation(location)
         : QDir(QString::fromLocal8Bit(home)).filePath(QString::fromLatin1(leaf));
     QDir().mkpath(path);

@@ -25,7 +25,7 @@ using PlistPointer = std::unique_ptr<void, PlistDeleter>;
 
 QString takeString(char* text)
 {
-    const QString result = QString::fromUtf8(text);
+    QString result = QString::fromUtf8(text);
     std::free(text);
     return result;
 }
@@ -110,7 +110,7 @@ QVariant toVariant(plist_t node, int depth, bool* tooDeep)
     return {};
 }
 
-QString indent(int depth) { return QString(depth * 4, QLatin1Char(' ')); }
+QString indent(int depth) { return QString(qsizetype(depth) * 4, QLatin1Char(' ')); }
 
 QString describeValue(const QVariant& value, int depth)
 {
@@ -177,7 +177,7 @@ QVariant PropertyList::readFile(const QString& path)
         return {};
     }
     QString reason;
-    const QVariant root = parse(file.readAll(), &reason);
+    QVariant root = parse(file.readAll(), &reason);
     if (!root.isValid())
         SystemLog::write(QStringLiteral("malformed property list %1: %2").arg(path, reason));
     return root;

@@ -160,7 +160,7 @@ void AutomationServer::pump(Client* client)
     }
 }
 
-void AutomationServer::answer(Client* client, QJsonObject reply)
+void AutomationServer::answer(Client* client, const QJsonObject& reply)
 {
     client->busy = false;
     if (client->socket && client->socket->isOpen()) {

@@ -88,7 +88,7 @@ private:
     void scan(Client* client, const Request& request);
     void key(Client* client, const Request& request);
     void screenshot(Client* client, const Request& request);
-    void answer(Client* client, QJsonObject reply);
+    void answer(Client* client, const QJsonObject& reply);
     void drag(Client* client, QPointF from, QPointF to, int milliseconds);
     void waitForIdle(Client* client);
 

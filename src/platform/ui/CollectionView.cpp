@@ -209,7 +209,7 @@ void CollectionView::setDelegate(CollectionViewDelegateFlowLayout* delegate)
 
 void CollectionView::registerCellFactory(const QString& identifier, CellFactory factory)
 {
-    m_factories.insert(identifier, std::move(factory));
+    m_factories.emplace(identifier, std::move(factory));
 }
 
 void CollectionView::registerNib(const QString& nibName, const QString& identifier)

@@ -30,10 +30,10 @@ bool isPrivateFolder(const QString& path)
 
 QString privateFolder()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && isPrivateFolder(runtime))
         return runtime;
-    const QString own = QDir(FileSystem::preferencesDirectory()).filePath(QStringLiteral("run"));
+    QString own = QDir(FileSystem::preferencesDirectory()).filePath(QStringLiteral("run"));
     QDir().mkdir(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (isPrivateFolder(own))
         return own;

@@ -78,7 +78,7 @@ void NavigationBar::setTintColor(const QColor& color)
 
 void NavigationBar::setBackAction(std::function<void()> action)
 {
-    m_backButton->addTarget(Control::Event::TouchUpInside, [action](Control*) { action(); });
+    m_backButton->addTarget(Control::Event::TouchUpInside, [action = std::move(action)](Control*) { action(); });
 }
 
 void NavigationBar::showItems(NavigationItem* item, NavigationItem* previous)
@@ -327,7 +327,7 @@ QList<ViewController*> NavigationController::popToViewController(ViewController*
     if (index < 0 || index == list.size() - 1)
         return {};
     ViewController* from = list.last();
-    const QList<ViewController*> removed = list.mid(index + 1);
+    QList<ViewController*> removed = list.mid(index + 1);
     m_stack.clear();
     for (ViewController* kept : list.mid(0, index + 1))
         m_stack.append(kept);
@@ -346,7 +346,7 @@ void NavigationController::updateBar()
 }
 
 void NavigationController::transition(ViewController* from, ViewController* to, bool forward, bool animated,
-    QList<ViewController*> removed)
+    const QList<ViewController*>& removed)
 {
     view();
     if (from == to)

@@ -85,7 +85,7 @@ public:
 
 private:
     void transition(ViewController* from, ViewController* to, bool forward, bool animated,
-        QList<ViewController*> removed);
+        const QList<ViewController*>& removed);
     void updateBar();
     QRectF contentFrame() const;
     void layoutContent();

@@ -16,7 +16,7 @@ QHash<QString, Nib::Builder>& nibs()
 
 void Nib::registerNib(const QString& name, Builder builder)
 {
-    nibs().insert(name, std::move(builder));
+    nibs().emplace(name, std::move(builder));
 }
 
 bool Nib::exists(const QString& name)

@@ -164,8 +164,8 @@ void PopoverController::dismiss(bool animated, bool byUser)
     if (!m_backdrop)
         return;
     // Forget the bubble first: a second touch or call while it fades does nothing.
-    QPointer<View> backdrop = m_backdrop;
-    m_backdrop = nullptr;
+    QPointer<View> backdrop;
+    backdrop.swap(m_backdrop);
     if (m_content)
         m_content->viewWillDisappear(animated);
     QPointer<ViewController> content(m_content);

@@ -41,7 +41,7 @@ Storyboard* Storyboard::storyboardWithName(const QString& name)
 
 void Storyboard::addScene(const QString& identifier, Factory factory)
 {
-    m_scenes.insert(identifier, std::move(factory));
+    m_scenes.emplace(identifier, std::move(factory));
 }
 
 void Storyboard::addNavigationScene(const QString& identifier, const QString& rootScene)

@@ -95,9 +95,9 @@ TEST(CatalogueChecker, FindsWhatTheAppCannotRead)
              + QStringLiteral("insert into data_update values (1);"),
          {"style is a view, not a table"}},
         {"an update time two days ahead",
-         test::schemaSql() + QStringLiteral("insert into data_update values (%1);").arg(QDateTime::currentSecsSinceEpoch() + 2 * 86400),
+         test::schemaSql() + QStringLiteral("insert into data_update values (%1);").arg(QDateTime::currentSecsSinceEpoch() + qint64(2) * 86400),
          {QStringLiteral("data_update.last_update is %1, more than a day from now")
-              .arg(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + 2 * 86400, QTimeZone::utc()).toString(Qt::ISODate))}},
+              .arg(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + qint64(2) * 86400, QTimeZone::utc()).toString(Qt::ISODate))}},
         {"a missing column",
          replacingTable(QStringLiteral("owner"), QStringLiteral("create table owner (id integer, name text, last_modified real);")) +
              QStringLiteral("insert into data_update values (1);"),
