@@ -34,7 +34,9 @@ namespace olvy {
 
 namespace {
 
-constexpr int kIdleTimeoutMs = 15000;
+// Long enough for a sanitizer build on a busy two-core machine; a screen that never settles
+// still fails, only later.
+constexpr int kIdleTimeoutMs = 45000;
 constexpr int kPollMs = 20;
 constexpr int kMaximumLine = 8192;
 

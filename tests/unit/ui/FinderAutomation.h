@@ -84,7 +84,7 @@ protected:
         socket.write(command.toUtf8() + '\n');
         socket.flush();
         while (!socket.canReadLine()) {
-            if (!socket.waitForReadyRead(15000))
+            if (!socket.waitForReadyRead(60000)) // beyond the program's own 45 s idle limit
                 return {};
         }
         return QJsonDocument::fromJson(socket.readLine()).object();
