@@ -65,7 +65,7 @@ int floorRun(sqlite3_stmt* statement, const std::vector<QByteArray>& texts, std:
 void registerFloor(const std::string& name, QByteArray sql, std::vector<QByteArray> texts, std::optional<int> integer = {},
                    bool oneCall = false)
 {
-    withP95(benchmark::RegisterBenchmark(name.c_str(), [sql, texts, integer, oneCall](benchmark::State& state) {
+    withP95(benchmark::RegisterBenchmark(name.c_str(), [sql, texts = std::move(texts), integer, oneCall](benchmark::State& state) {
         sqlite3_stmt* statement = nullptr;
         const auto prepare = [&] { return sqlite3_prepare_v2(connection(), sql.constData(), -1, &statement, nullptr) == SQLITE_OK; };
         if (!prepare()) {

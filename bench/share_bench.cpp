@@ -58,7 +58,7 @@ void registerAt(const char* name, const std::function<void()>& work)
 {
     for (const auto& [label, size] : {std::pair{"1x", QSize(1024, 768)}, std::pair{"1920x1080", QSize(1920, 1080)}}) {
         benchmark::RegisterBenchmark((std::string(name) + "/" + label).c_str(),
-            [size, work](benchmark::State& state) { withWindow(state, size, work); })
+            [size = size, work](benchmark::State& state) { withWindow(state, size, work); })
             ->Unit(benchmark::kMillisecond);
     }
 }

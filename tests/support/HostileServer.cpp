@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 namespace olvy::test {
 
@@ -76,7 +78,8 @@ HostileServer::HostileServer()
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        qFatal("cannot bind the hostile server: %s", std::strerror(errno));
     listen(m_listener, 16);
     socklen_t length = sizeof address;
     getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
@@ -181,7 +184,7 @@ HostileServer::Behaviour HostileServer::slowFile(QByteArray body, int chunk, int
 HostileServer::Behaviour HostileServer::endless(qint64 statedLength)
 {
     return [statedLength](Reply& reply) {
-        const QByteArray block(64 * 1024, 'z');
+        const QByteArray block(qsizetype(64) * 1024, 'z');
         if (!reply.send(header(200, statedLength)))
             return;
         while (reply.send(block)) {

@@ -145,7 +145,7 @@ QByteArray generatedSigningKey()
     PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
     char* data = nullptr;
     const long size = BIO_get_mem_data(bio, &data);
-    const QByteArray pem(data, int(size));
+    QByteArray pem(data, int(size));
     BIO_free(bio);
     EVP_PKEY_free(key);
     return pem;

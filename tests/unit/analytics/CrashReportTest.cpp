@@ -64,7 +64,7 @@ TEST(CrashReportTest, ADyingProcessLeavesOneErrorHitThatTheNextStartSends)
         const std::vector<QJsonObject> hits = collector.acceptedHits();
         ASSERT_EQ(hits.size(), 2u);
         EXPECT_EQ(hits[0].value("type"), "screenview");
-        const QJsonObject error = hits[1];
+        const QJsonObject& error = hits[1];
         EXPECT_EQ(error.value("type"), "exception");
         EXPECT_EQ(error.value("action").toString(), QString::fromLatin1(crash.kind));
         EXPECT_EQ(error.value("tracking_id"), "UA-crash");

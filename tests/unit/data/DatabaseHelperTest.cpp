@@ -47,14 +47,14 @@ public:
 
     QString candidate(const QString& sql)
     {
-        const QString path = home.filePath(QStringLiteral("candidate.sqlite"));
+        QString path = home.filePath(QStringLiteral("candidate.sqlite"));
         test::createDatabase(path, sql);
         return path;
     }
     // A whole catalogue, as an update brings it, last updated at `seconds`.
     QString catalogueCandidate(double seconds)
     {
-        const QString path = home.filePath(QStringLiteral("catalogue-candidate.sqlite"));
+        QString path = home.filePath(QStringLiteral("catalogue-candidate.sqlite"));
         test::createCatalogue(path, QStringLiteral("insert into data_update values (%1);").arg(seconds, 0, 'f', 0));
         return path;
     }
@@ -117,14 +117,14 @@ TEST_F(DatabaseHelperTest, RejectedCandidatesLeaveTheWorkingDatabaseAndItsStatem
         {"missing file", [](DatabaseHelperTest& t) { return t.home.filePath(QStringLiteral("absent.sqlite")); },
          QStringLiteral("no new database")},
         {"a directory", [](DatabaseHelperTest& t) {
-             const QString dir = t.home.filePath(QStringLiteral("dir.sqlite"));
+             QString dir = t.home.filePath(QStringLiteral("dir.sqlite"));
              QDir().mkpath(dir);
              return dir;
          }, QStringLiteral("can't open database")},
         {"no data_update", [](DatabaseHelperTest& t) { return t.candidate(QStringLiteral("create table other (x);")); },
          QStringLiteral("new database doesn't have the correct table")},
         {"not a database", [](DatabaseHelperTest& t) {
-             const QString path = t.home.filePath(QStringLiteral("text.sqlite"));
+             QString path = t.home.filePath(QStringLiteral("text.sqlite"));
              QFile file(path);
              file.open(QIODevice::WriteOnly);
              file.write(QByteArray(4096, 'x'));
@@ -132,7 +132,7 @@ TEST_F(DatabaseHelperTest, RejectedCandidatesLeaveTheWorkingDatabaseAndItsStatem
          }, QStringLiteral("new database doesn't have the correct table")},
         {"damaged pages", [](DatabaseHelperTest& t) {
              // The schema page survives, so the candidate prepares; the table pages behind it do not.
-             const QString path = t.candidate(updateTable(5000) + fillerRows(400));
+             QString path = t.candidate(updateTable(5000) + fillerRows(400));
              test::damageMiddlePage(path);
              return path;
          }, QStringLiteral("new database failed its integrity check")},
@@ -158,7 +158,7 @@ TEST_F(DatabaseHelperTest, CandidatesTheAppCannotUseAreRejectedWithOneLineAndThe
         QStringLiteral("fragrance"),
         QStringLiteral("create view fragrance as with recursive n(i) as (select 1 union all select i + 1 from n) select i as id from n;"));
     endlessView.remove(QRegularExpression(QStringLiteral("create index \\w+ on fragrance \\([a-z_]+\\);")));
-    const qint64 twoDaysAhead = QDateTime::currentSecsSinceEpoch() + 2 * 86400;
+    const qint64 twoDaysAhead = QDateTime::currentSecsSinceEpoch() + qint64(2) * 86400;
     struct Case {
         const char* what;
         QString sql;

@@ -47,6 +47,7 @@ TEST(NotificationCenterTest, ThreadsAddRemoveAndPostAtOnce)
     constexpr int kThreads = 4;
     constexpr int kRounds = 2000;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < kRounds; ++i) {

@@ -59,7 +59,7 @@ void expectParsed(const QVariant& root)
 
 QString writeFile(const test::TemporaryHome& home, const QByteArray& data)
 {
-    const QString path = home.filePath(QStringLiteral("config.plist"));
+    QString path = home.filePath(QStringLiteral("config.plist"));
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(data);

@@ -318,8 +318,11 @@ TEST_F(DetailsScreenTest, GridPlacesCardsAndButtonsByRowAndColumn)
         }
 
         const qreal firstRow = screen->similarFragrancesLabel->frame().bottom() + 16;
-        for (int place = 0; place < 8; ++place)
-            EXPECT_EQ(grid[place]->frame(), QRectF(256 * (place % 4), firstRow + 350 * (place / 4), 256, 350)) << place;
+        for (int place = 0; place < 8; ++place) {
+            const int column = place % 4;
+            const int row = place / 4;
+            EXPECT_EQ(grid[place]->frame(), QRectF(256 * column, firstRow + 350 * row, 256, 350)) << place;
+        }
         // The content ends with the grid, and the last row can be scrolled fully into view.
         EXPECT_EQ(screen->contentScrollView->contentSize(), QSizeF(1024, grid[7]->frame().bottom()));
         const QRectF shown = screen->contentScrollView->frame();

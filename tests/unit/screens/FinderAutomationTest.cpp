@@ -41,7 +41,7 @@ QStringList textsIn(const QList<QJsonObject>& nodes)
         if (const QString text = node.value(QStringLiteral("text")).toString(); !text.isEmpty())
             texts.append(text);
         QList<QJsonObject> children;
-        for (const QJsonValue& child : node.value(QStringLiteral("children")).toArray())
+        for (const QJsonValue child : node.value(QStringLiteral("children")).toArray())
             children.append(child.toObject());
         texts += textsIn(children);
     }

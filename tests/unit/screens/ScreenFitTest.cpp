@@ -80,7 +80,7 @@ void collectUnseen(const QJsonObject& node, const QRectF& visible, bool scrolled
     }
     const bool scrolls = node.value(QStringLiteral("scrolls")).toBool();
     const QRectF inside = scrolls ? visible.intersected(frame) : visible;
-    for (const QJsonValue& child : node.value(QStringLiteral("children")).toArray())
+    for (const QJsonValue child : node.value(QStringLiteral("children")).toArray())
         collectUnseen(child.toObject(), inside, scrolledPast || scrolls, unseen);
 }
 
@@ -151,7 +151,7 @@ TEST_P(ScreenFitTest, EveryScreenShowsAllItsViewsOnceScrolledToTheEnd)
 
     const QJsonArray scenes = send(QStringLiteral("scenes")).value(QStringLiteral("scenes")).toArray();
     ASSERT_FALSE(scenes.isEmpty());
-    for (const QJsonValue& scene : scenes)
+    for (const QJsonValue scene : scenes)
         EXPECT_TRUE(checked.contains(scene.toString())) << "no way to the scene " << scene.toString().toStdString() << " in the fit check";
 }
 

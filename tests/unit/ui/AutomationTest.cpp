@@ -17,8 +17,8 @@ protected:
     {
         if (match(node))
             return node;
-        for (const QJsonValue& child : node.value(QStringLiteral("children")).toArray()) {
-            const QJsonObject found = find(child.toObject(), match);
+        for (const QJsonValue child : node.value(QStringLiteral("children")).toArray()) {
+            QJsonObject found = find(child.toObject(), match);
             if (!found.isEmpty())
                 return found;
         }

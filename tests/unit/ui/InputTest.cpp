@@ -50,7 +50,9 @@ TEST_F(InputTest, TileTapReportsItsTagAndLocationInsideAScrollView)
         // A tile: a plain button holding a card, tapped through its recogniser.
         auto* tile = new Button;
         tile->setTag(tag);
-        tile->setFrame(QRectF((tag % 4) * 256, 700 + (tag / 4) * 350, 256, 350));
+        const int column = tag % 4;
+        const int row = tag / 4;
+        tile->setFrame(QRectF(column * 256, 700 + row * 350, 256, 350));
         tile->addSubview(new View(QRectF(0, 0, 256, 350)));
         tile->addGestureRecognizer(new TapGestureRecognizer([&](GestureRecognizer* recognizer) {
             tapped.append(recognizer->view()->tag());
