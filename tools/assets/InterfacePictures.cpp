@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFont>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -204,6 +205,33 @@ const QList<Style>& styles()
          }},
     };
     return all;
+}
+
+// `motif` drawn in `area` only, melting into the field towards the area's sides and bottom
+// instead of ending at a hard edge.
+void drawFaded(QPainter& p, const QRectF& area, const std::function<void(QPainter&, const QRectF&)>& motif)
+{
+    // The painter is scaled to the picture's density: the layer takes the same density.
+    const qreal density = p.transform().m11();
+    QImage layer((area.size() * density).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(density);
+    layer.fill(Qt::transparent);
+    QPainter lp(&layer);
+    lp.setRenderHint(QPainter::Antialiasing);
+    motif(lp, QRectF(QPointF(), area.size()));
+    lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    QLinearGradient across(0, 0, area.width(), 0);
+    across.setColorAt(0, Qt::transparent);
+    across.setColorAt(0.25, Qt::black);
+    across.setColorAt(0.75, Qt::black);
+    across.setColorAt(1, Qt::transparent);
+    lp.fillRect(QRectF(QPointF(), area.size()), across);
+    QLinearGradient down(0, 0, 0, area.height());
+    down.setColorAt(0.5, Qt::black);
+    down.setColorAt(1, Qt::transparent);
+    lp.fillRect(QRectF(QPointF(), area.size()), down);
+    lp.end();
+    p.drawImage(area.topLeft(), layer);
 }
 
 // A colour field with the style's motif; `textBand` is darkened for the label laid over it.
@@ -558,7 +586,9 @@ QList<Picture> pictures()
     }
 
     // Explore collections: wide fields that read both as a 1024 x 184 banner and, cropped to
-    // their middle, as a 256 x 120 tile.
+    // their middle (x 316-708), as a 256 x 120 tile. The banner's centred title and the tile's
+    // title low in the crop share the middle column, so the motif stands in the banner's flanks
+    // and, small, along the top of the crop, above both titles.
     const struct { const char* name; int style; } explore[] = {
         {"explore_new", 2}, {"explore_fresh", 3}, {"explore_evening", 6}, {"explore_woods", 1}};
     for (const auto& item : explore) {
@@ -566,7 +596,10 @@ QList<Picture> pictures()
         list.append({QString::fromLatin1(item.name), QSizeF(1024, 184), [style](QPainter& p, const QSizeF& size) {
             fillGradient(p, size, style.dark, style.light);
             glow(p, QPointF(size.width() / 2, size.height() * 0.4), size.height(), withAlpha(style.light.lighter(130), 100));
-            style.motif(p, QRectF(size.width() * 0.3, 0, size.width() * 0.4, size.height()));
+            const qreal flank = size.width() * 0.28;
+            style.motif(p, QRectF(0, 0, flank, size.height()));
+            style.motif(p, QRectF(size.width() - flank, 0, flank, size.height()));
+            drawFaded(p, QRectF(size.width() * 0.33, 4, size.width() * 0.34, size.height() * 0.28), style.motif);
             shade(p, QRectF(0, size.height() * 0.45, size.width(), size.height() * 0.55), 150, true);
         }});
     }

@@ -8,7 +8,11 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QRect>
 #include <QString>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace olvy {
 namespace {
@@ -72,6 +76,45 @@ TEST(InterfacePictures, EachPyramidLightsTheThirdOfItsBandOnly)
                         << pictures[lit] << " at " << scale << "x, band " << band << " y " << y0 << ": " << qPrintable(colour.name(QColor::HexArgb));
                 }
             }
+        }
+    }
+}
+
+// The largest step between neighbouring pixels inside `area` (in 1x points): a soft gradient
+// moves by a few levels, a stroke of a motif by far more.
+int largestStep(const QImage& picture, const QRect& area, int scale)
+{
+    int largest = 0;
+    const QRect pixels(area.topLeft() * scale, area.size() * scale);
+    for (int y = pixels.top(); y < pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x < pixels.right(); ++x) {
+            const QColor a = picture.pixelColor(x, y);
+            const QColor b = picture.pixelColor(x + 1, y);
+            const QColor c = picture.pixelColor(x, y + 1);
+            for (const QColor& next : {b, c})
+                largest = std::max({largest, std::abs(a.red() - next.red()), std::abs(a.green() - next.green()), std::abs(a.blue() - next.blue())});
+        }
+    }
+    return largest;
+}
+
+TEST(InterfacePictures, ExplorePicturesLeaveTheirTitlesOnPlainBackground)
+{
+    // The banner (1024 x 184) centres its title; the style screen fills a 256 x 120 tile with
+    // the picture's middle (scaled by 120/184, x 316-708) and sets the title at tile (12, 72,
+    // 232, 32), which is picture x 334-690, y 110-159.
+    const struct { const char* where; QRect area; } titles[] = {
+        {"banner title", QRect(300, 62, 424, 60)},
+        {"tile title", QRect(334, 110, 356, 50)},
+    };
+    for (const char* name : {"explore_new", "explore_fresh", "explore_evening", "explore_woods"}) {
+        for (int scale : {1, 2}) {
+            const QImage picture = bundled(QString::fromLatin1(name), scale);
+            ASSERT_EQ(picture.size(), QSize(1024, 184) * scale) << name;
+            for (const auto& title : titles)
+                EXPECT_LE(largestStep(picture, title.area, scale), 4) << name << " at " << scale << "x, " << title.where;
+            // The motif is there, beside the titles: the banner's flank is not plain.
+            EXPECT_GT(largestStep(picture, QRect(0, 0, 280, 184), scale), 12) << name << " at " << scale << "x";
         }
     }
 }
