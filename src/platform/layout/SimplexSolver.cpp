@@ -5,6 +5,8 @@
 #include <limits>
 #include <sstream>
 
+#include <QtGlobal>
+
 namespace olvy {
 
 namespace {
@@ -372,6 +374,7 @@ std::optional<SimplexSolver::Handle> SimplexSolver::addConstraint(const Expressi
     if (!optimize(m_objective))
         m_broken = true;
     m_infeasible.clear();
+    Q_ASSERT(m_broken || invariantsHold());
     return static_cast<Handle>(m_rules.size() - 1);
 }
 
@@ -570,6 +573,7 @@ void SimplexSolver::removeConstraint(Handle handle)
     if (!optimize(m_objective))
         m_broken = true;
     m_infeasible.clear();
+    Q_ASSERT(m_broken || invariantsHold());
 }
 
 bool SimplexSolver::setExpressionConstant(Handle handle, double constant)
@@ -602,7 +606,23 @@ bool SimplexSolver::setExpressionConstant(Handle handle, double constant)
         m_broken = true;
         return false;
     }
+    Q_ASSERT(invariantsHold());
     return true;
+}
+
+bool SimplexSolver::invariantsHold() const
+{
+    const auto parametric = [this](const auto& cells) {
+        return std::none_of(cells.begin(), cells.end(), [this](const auto& cell) { return rowOf(cell.first); });
+    };
+    for (std::size_t i = 0; i < m_basicRow.size(); ++i) {
+        const Symbol basic = m_basicSymbol[i];
+        if (m_rowIndex[basic] != static_cast<int>(i) || !parametric(m_basicRow[i].cells))
+            return false;
+        if (isRestricted(basic) && m_basicRow[i].constant < -kEpsilon)
+            return false;
+    }
+    return parametric(m_objective.cells);
 }
 
 SimplexSolver::Handle SimplexSolver::addEditVariable(Variable variable, double initialValue)

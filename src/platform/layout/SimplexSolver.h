@@ -113,6 +113,9 @@ private:
     void pivot(Symbol leaving, Symbol entering);
     Symbol leavingForMarker(Symbol marker) const;
     void removeMarkerEffects(Symbol marker, int level);
+    // Solved form after every change (checked in debug builds): each basic symbol owns exactly
+    // its row and appears in no row's cells nor the objective's, restricted rows stay feasible.
+    bool invariantsHold() const;
 
     std::vector<SymbolType> m_symbolType;
     std::vector<int> m_rowIndex; // per symbol: index into m_basics, -1 when parametric
