@@ -1,13 +1,8 @@
-// The main of the benchmarks that build views: a Qt application on the offscreen platform.
-#include <QApplication>
-#include <benchmark/benchmark.h>
+// The main of the benchmarks that build views and register them statically.
+#include "OffscreenApplication.h"
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    OffscreenBenchApplication application(argc, argv);
+    return OffscreenBenchApplication::run();
 }

@@ -25,14 +25,13 @@
 #include "wheel/OlvyWheelViewController.h"
 #include "wheel/WheelScrollViewManager.h"
 
+#include "OffscreenApplication.h"
 #include "SearchTyping.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -306,11 +305,7 @@ void registerSearchKeystroke(const QString& catalogue)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("OLVY_HOME", home.path().toUtf8());
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    OffscreenBenchApplication application(argc, argv);
     const QString catalogue = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     Shop shop;
     g_shop = &shop;
@@ -324,7 +319,5 @@ int main(int argc, char** argv)
     registerPushAnimation();
     registerSearchKeystroke(catalogue);
 
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return OffscreenBenchApplication::run();
 }

@@ -17,14 +17,13 @@
 #include "screens/OlvySearchViewController.h"
 #include "screens/OlvyStoryboard.h"
 
+#include "OffscreenApplication.h"
 #include "Percentile.h"
 #include "SearchTyping.h"
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QFile>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <string>
@@ -38,10 +37,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: screens_bench CATALOGUE [benchmark options]\n");
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("OLVY_HOME", home.path().toUtf8());
-    QApplication application(argc, argv);
+    OffscreenBenchApplication application(argc, argv);
     QFile::copy(QString::fromLocal8Bit(argv[1]), DatabaseHelper::databasePath());
 
     registerStoryboard();
@@ -101,8 +97,5 @@ int main(int argc, char** argv)
         }))->Unit(benchmark::kMillisecond);
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return OffscreenBenchApplication::run();
 }

@@ -14,10 +14,9 @@
 #include "screens/OlvyFragranceDetailsViewController.h"
 #include "screens/OlvyStoryboard.h"
 
-#include <benchmark/benchmark.h>
+#include "OffscreenApplication.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
 using namespace olvy;
 
@@ -67,11 +66,7 @@ void registerAt(const char* name, const std::function<void()>& work)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("OLVY_HOME", home.path().toUtf8());
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    OffscreenBenchApplication application(argc, argv);
     Shared shared;
     g_shared = &shared;
 
@@ -87,7 +82,5 @@ int main(int argc, char** argv)
         benchmark::DoNotOptimize(message.toMime(QDateTime::currentDateTimeUtc()));
     });
 
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return OffscreenBenchApplication::run();
 }
