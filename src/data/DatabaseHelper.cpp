@@ -1,7 +1,6 @@
 #include "DatabaseHelper.h"
 
 #include "data/CatalogueChecker.h"
-#include "data/SearchIndex.h"
 #include "data/TextFolding.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
@@ -92,6 +91,17 @@ void setUpForQueries(SqliteDatabase& database)
         database.report(SQLITE_ERROR, QStringLiteral("registering the search folding"));
 }
 
+// Opens `reader` read-only on the catalogue at `path`, for queries of a thread of its own.
+bool openForQueries(SqliteDatabase& reader, const QString& path)
+{
+    if (!reader.open(path, SqliteDatabase::Mode::ReadOnly))
+        return false;
+    // Bounded like every query on the shared connection: an endless read stops on its own.
+    reader.setStepTimeLimit(kQueryTimeLimitMs);
+    setUpForQueries(reader);
+    return true;
+}
+
 } // namespace
 
 DatabaseHelper::DatabaseHelper()
@@ -153,7 +163,6 @@ void DatabaseHelper::openWorkingFile()
         // Read-only: nothing but a replacement changes the working catalogue.
         m_database.open(path, SqliteDatabase::Mode::ReadOnly, &error);
     }
-    m_searchIndexCurrent = false;
     if (!m_database.isOpen()) {
         // Once until a connection opens, not at every query of a kiosk without a catalogue.
         if (!m_reportedOpenFailure)
@@ -163,24 +172,19 @@ void DatabaseHelper::openWorkingFile()
     }
     m_reportedOpenFailure = false;
     setUpForQueries(m_database);
-    // One pass over the searched columns, under the same time limit as any query.
-    m_database.startStepClock();
-    const SearchIndex::Status index = SearchIndex::status(m_database.handle());
-    m_searchIndexCurrent = index == SearchIndex::Status::Current;
-    if (index == SearchIndex::Status::Stale)
-        SystemLog::write(QStringLiteral("search index is stale; searching without it"));
+    m_searchIndexCheck.start([path = workingPath()](SqliteDatabase& reader) { return openForQueries(reader, path); });
 }
 
 bool DatabaseHelper::openReader(SqliteDatabase& reader)
 {
     std::lock_guard lock(m_mutex);
     // The working connection makes the working file (the bundle's copy) when needed.
-    if (!connection() || !reader.open(m_toolPath.isEmpty() ? databasePath() : m_toolPath, SqliteDatabase::Mode::ReadOnly))
-        return false;
-    // Bounded like every query on the shared connection: an endless read stops on its own.
-    reader.setStepTimeLimit(kQueryTimeLimitMs);
-    setUpForQueries(reader);
-    return true;
+    return connection() && openForQueries(reader, workingPath());
+}
+
+QString DatabaseHelper::workingPath() const
+{
+    return m_toolPath.isEmpty() ? databasePath() : m_toolPath;
 }
 
 void DatabaseHelper::markDamaged(const QString& message)
@@ -204,6 +208,7 @@ bool DatabaseHelper::healDamage()
 void DatabaseHelper::closeConnection()
 {
     ++m_generation;
+    m_searchIndexCheck.cancel();
     NotificationCenter::defaultCenter().post(kDatabaseShutdownNotification);
     m_database.close();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SearchIndexCheck.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
 #include <QString>
@@ -48,9 +49,11 @@ public:
     void useFileReadOnly(const QString& path);
     std::recursive_mutex& mutex() { return m_mutex; }
 
-    // Whether the open catalogue's search index matches its rows (checked on every open, so
-    // also after a replacement); the term searches use it only then.
-    bool searchIndexIsCurrent() const { return m_searchIndexCurrent; }
+    // Whether the open catalogue's search index matches its rows; the term searches use it only
+    // then. Every open (so also a replacement) checks that on a thread of its own, and this
+    // waits for a check still running: opening never waits for the pass over the searched
+    // texts, and the first search rarely does, as it comes long after the open.
+    bool searchIndexIsCurrent() { return m_searchIndexCheck.isCurrent(); }
 
     // Opens `reader` read-only on the working file and sets it up as the working connection,
     // for one background thread (see ReadOnlyConnection); false when it cannot be opened.
@@ -63,11 +66,13 @@ private:
     DatabaseHelper();
     void closeConnection();
     void openWorkingFile();
+    // The file the connections open: the tool's, or the working catalogue.
+    QString workingPath() const;
     void markDamaged(const QString& message);
 
     std::recursive_mutex m_mutex;
     SqliteDatabase m_database;
-    std::atomic<bool> m_searchIndexCurrent = false;
+    SearchIndexCheck m_searchIndexCheck;
     QString m_toolPath;
     bool m_reportedOpenFailure = false;
     std::atomic<quint64> m_generation = 0;
