@@ -38,12 +38,6 @@ threaded=(foundation_tests data_tests analytics_tests content_tests mail_tests p
 export TSAN_OPTIONS="suppressions=$root/tests/thread-sanitizer.supp die_after_fork=0"
 cmake -S "$root" -B "$root/build-ci-thread" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOLVY_WERROR=ON -DOLVY_THREAD_SANITIZE=ON >/dev/null
 cmake --build "$root/build-ci-thread" -j"$jobs" --target "${threaded[@]}"
-# Three tests pour whole answers past the transfer limits through Qt's network thread, which
-# ThreadSanitizer slows past their deadlines; they have no threads of their own and run under
-# ASan + UBSan above.
-volume_tests="ImageManagerTest.PicturesBeyondTheLimitsAreRefusedOnceAndAskedForAgainWithANewCatalogue"
-volume_tests+=":TransferLimitsTest.AnswersBeyondTheLimitsFailNamingTheLimitAndOthersArrive"
-volume_tests+=":DataCheckTest.HostileUpdateAnswersLeaveTheWorkingCatalogueAsItWasWithOneLine"
 for program in "${threaded[@]}"; do
-  QT_QPA_PLATFORM=offscreen "$root/build-ci-thread/bin/$program" --gtest_brief=1 --gtest_filter="-$volume_tests"
+  QT_QPA_PLATFORM=offscreen "$root/build-ci-thread/bin/$program" --gtest_brief=1
 done

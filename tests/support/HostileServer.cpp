@@ -37,10 +37,11 @@ QString readRequestPath(int socket, const std::atomic<bool>& stopping)
 
 } // namespace
 
-HostileServer::Reply::Reply(int socket, QString path, const std::atomic<bool>& stopping)
+HostileServer::Reply::Reply(int socket, QString path, const std::atomic<bool>& stopping, std::atomic<qint64>& sent)
     : m_socket(socket)
     , m_path(std::move(path))
     , m_stopping(stopping)
+    , m_sent(sent)
 {
 }
 
@@ -57,6 +58,7 @@ bool HostileServer::Reply::send(const QByteArray& bytes)
         if (n <= 0)
             return false;
         sent += n;
+        m_sent += n;
     }
     return true;
 }
@@ -146,7 +148,7 @@ void HostileServer::serve(int socket)
             }
         }
     }
-    Reply reply(socket, path, m_stopping);
+    Reply reply(socket, path, m_stopping, m_sent);
     if (behaviour)
         behaviour(reply);
     else if (!path.isEmpty())
@@ -198,6 +200,16 @@ HostileServer::Behaviour HostileServer::drip(int pauseMs)
         if (!reply.send(header(200, 1 << 20)))
             return;
         while (reply.send("x") && reply.pause(pauseMs)) {
+        }
+    };
+}
+
+HostileServer::Behaviour HostileServer::fallSilent(QByteArray bytes)
+{
+    return [bytes = std::move(bytes)](Reply& reply) {
+        if (!reply.send(bytes))
+            return;
+        while (reply.pause(kPollMs)) {
         }
     };
 }

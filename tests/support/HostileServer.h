@@ -30,10 +30,11 @@ public:
 
     private:
         friend class HostileServer;
-        Reply(int socket, QString path, const std::atomic<bool>& stopping);
+        Reply(int socket, QString path, const std::atomic<bool>& stopping, std::atomic<qint64>& sent);
         int m_socket;
         QString m_path;
         const std::atomic<bool>& m_stopping;
+        std::atomic<qint64>& m_sent;
     };
     using Behaviour = std::function<void(Reply&)>;
 
@@ -49,6 +50,8 @@ public:
     QString baseUrl() const;
     // The paths requested so far, in order of arrival, that start with `prefix`.
     QStringList requestedPaths(const QString& prefix = QString()) const;
+    // The bytes the peers have taken so far, over all connections.
+    qint64 bytesSent() const { return m_sent; }
 
     // Common behaviours.
     // 200 with `body` and its Content-Length.
@@ -59,6 +62,8 @@ public:
     static Behaviour endless(qint64 statedLength = -1);
     // A 200 that sends one byte every `pauseMs`, for ever.
     static Behaviour drip(int pauseMs);
+    // `bytes` (perhaps none), then nothing more until the server stops.
+    static Behaviour fallSilent(QByteArray bytes);
     static QByteArray header(int status, qint64 contentLength, const QByteArray& contentType = "application/octet-stream");
 
 private:
@@ -68,6 +73,7 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stopping = false;
+    std::atomic<qint64> m_sent = 0;
     std::map<QString, Behaviour> m_behaviours;
     mutable std::mutex m_mutex;
     QStringList m_requested;

@@ -13,6 +13,9 @@ namespace olvy {
 
 namespace {
 
+// How much of an answer Qt's network thread reads ahead of what the main thread has taken.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+
 // Unlike runOnMainThread(), later even when called there: start() always returns first.
 void queueOnMainThread(std::function<void()> work)
 {
@@ -87,9 +90,13 @@ void Transfer::begin()
         return;
     }
 
-    QNetworkRequest request(m_url);
-    request.setTransferTimeout(m_limits.silenceTimeoutMs);
-    m_reply = networkManager().get(request);
+    m_reply = networkManager().get(QNetworkRequest(m_url));
+    // Without a bound, Qt's network thread reads an answer for as long as the socket has bytes
+    // waiting: a peer that sends faster than it reads keeps that thread in one loop, where it
+    // neither takes the abort of this transfer nor serves any other. Bounded, it reads a chunk,
+    // waits until the chunk is taken here, and turns to its other work in between.
+    m_reply->setReadBufferSize(kReadBufferBytes);
+    watchSilence();
     const std::weak_ptr<Transfer> weak = weak_from_this();
     if (m_limits.totalTimeoutMs > 0) {
         // Parented to the reply, so it goes with it.
@@ -115,6 +122,23 @@ void Transfer::begin()
         if (const auto self = weak.lock())
             self->end();
     });
+}
+
+void Transfer::watchSilence()
+{
+    if (m_limits.silenceTimeoutMs <= 0)
+        return;
+    // Parented to the reply, so it goes with it; every header or chunk starts it again.
+    auto* silence = new QTimer(m_reply);
+    silence->setSingleShot(true);
+    silence->setInterval(m_limits.silenceTimeoutMs);
+    QObject::connect(m_reply, &QNetworkReply::metaDataChanged, silence, qOverload<>(&QTimer::start));
+    QObject::connect(m_reply, &QNetworkReply::readyRead, silence, qOverload<>(&QTimer::start));
+    QObject::connect(silence, &QTimer::timeout, m_reply, [weak = weak_from_this(), seconds = m_limits.silenceTimeoutMs / 1000.0] {
+        if (const auto self = weak.lock(); self && !self->m_cancelled && self->m_reply)
+            self->fail(QStringLiteral("nothing arrived for %1 s").arg(seconds));
+    });
+    silence->start();
 }
 
 void Transfer::fail(const QString& reason)

@@ -30,7 +30,7 @@ struct TransferEvents {
 struct TransferLimits {
     qint64 maxBodyBytes = -1;    // -1: no limit; refused early when Content-Length says more
     int totalTimeoutMs = 0;      // 0: no limit on the whole transfer
-    int silenceTimeoutMs = 60000;
+    int silenceTimeoutMs = 60000;  // 0: no limit on the wait for a header or the next chunk
 };
 
 // One HTTP GET with per-event delivery. Created idle; start() hands the request to the
@@ -58,6 +58,8 @@ public:
 private:
     Transfer(QUrl url, TransferEvents events, TransferLimits limits);
     void begin();
+    // Fails the transfer once nothing has arrived for the silence limit.
+    void watchSilence();
     // Ends the transfer as failed with `reason`.
     void fail(const QString& reason);
     // Ends the transfer as refused for its limits.
