@@ -34,6 +34,16 @@ double solverPriority(double priority)
     return std::clamp(priority, 1.0, 999.0);
 }
 
+// "variable + constant == 0", required. The tree's root is placed by these first rules of a new
+// tableau, which always hold there.
+SimplexSolver::Handle pinRootVariable(SimplexSolver& solver, SimplexSolver::Variable variable, double constant)
+{
+    const auto added = solver.addConstraint({{{variable, 1.0}}, constant}, SimplexSolver::Relation::Equal,
+        SimplexSolver::kRequired);
+    Q_ASSERT(added);
+    return *added;
+}
+
 const LayoutItem* nearestCommonAncestor(const LayoutItem* a, const LayoutItem* b)
 {
     QSet<const LayoutItem*> ancestors;
@@ -63,11 +73,9 @@ void LayoutSystem::addItem(LayoutItem* item)
         return;
     ItemState& s = state(item);
     s = ItemState{};
-    s.present = true;
-    s.left = m_solver->newVariable();
-    s.top = m_solver->newVariable();
-    s.width = m_solver->newVariable();
-    s.height = m_solver->newVariable();
+    // A braced list is evaluated in order: left, top, width, height.
+    s.variables = ItemVariables{m_solver->newVariable(), m_solver->newVariable(), m_solver->newVariable(),
+        m_solver->newVariable()};
     m_items.push_back(item);
     m_pendingIntrinsic.insert(item);
 }
@@ -75,7 +83,8 @@ void LayoutSystem::addItem(LayoutItem* item)
 void LayoutSystem::attributeTerms(SimplexSolver::Expression& expression, const LayoutItem* item,
                                   LayoutAttribute attribute, double factor)
 {
-    const ItemState& s = state(item);
+    Q_ASSERT(state(item).variables);
+    const ItemVariables& s = *state(item).variables;
     auto term = [&](SimplexSolver::Variable v, double c) { expression.terms.push_back({v, c * factor}); };
     switch (attribute) {
     case LayoutAttribute::Left:
@@ -127,29 +136,54 @@ void LayoutSystem::breakConstraint(LayoutConstraintId id, const LayoutConstraint
     m_broken.insert(id);
 }
 
+std::optional<SimplexSolver::Handle> LayoutSystem::takeInstalled(LayoutConstraintId id)
+{
+    const auto installed = m_installed.constFind(id);
+    if (installed == m_installed.constEnd())
+        return std::nullopt;
+    const SimplexSolver::Handle handle = *installed;
+    m_installed.erase(installed);
+    return handle;
+}
+
+// The outcome of a change to the tableau. This class hands the solver only rules and edit
+// variables it holds, so the only failures are a required rule that stops holding and the
+// broken tableau it leaves: both are built again at the next layout, which names the rule.
+template <typename T>
+bool LayoutSystem::applied(const SolverResult<T>& result)
+{
+    if (result)
+        return true;
+    Q_ASSERT(result.error() == SolverError::Unsatisfiable || result.error() == SolverError::Broken);
+    m_needsRebuild = true;
+    return false;
+}
+
 void LayoutSystem::install(LayoutConstraintId id, const LayoutConstraint& constraint)
 {
     if (m_needsRebuild || !m_solver)
         return;
-    const auto handle = m_solver->addConstraint(expressionFor(constraint), solverRelation(constraint.relation),
-                                                solverPriority(constraint.priority));
-    if (!handle) {
-        breakConstraint(id, constraint);
+    const auto added = m_solver->addConstraint(expressionFor(constraint), solverRelation(constraint.relation),
+        solverPriority(constraint.priority));
+    if (!added) {
+        if (added.error() == SolverError::Unsatisfiable)
+            breakConstraint(id, constraint);
         m_needsRebuild = true; // the tableau is left half-way; start again without this rule
         return;
     }
-    m_installed.insert(id, *handle);
+    m_installed.insert(id, *added);
 }
 
 void LayoutSystem::uninstall(LayoutConstraintId id)
 {
-    const auto handle = m_installed.take(id);
+    const std::optional<SimplexSolver::Handle> handle = takeInstalled(id);
     m_broken.remove(id);
     if (m_needsRebuild || !m_solver)
         return;
-    m_solver->removeConstraint(handle);
+    if (handle)
+        applied(m_solver->removeConstraint(*handle));
     // A rule broken earlier may hold now.
-    if (!m_broken.isEmpty() || m_solver->needsRebuild())
+    if (!m_broken.isEmpty())
         m_needsRebuild = true;
 }
 
@@ -157,10 +191,8 @@ void LayoutSystem::reinstall(LayoutConstraintId id, const LayoutConstraint& cons
 {
     if (m_needsRebuild || !m_solver)
         return;
-    if (auto handle = m_installed.constFind(id); handle != m_installed.constEnd()) {
-        m_solver->removeConstraint(*handle);
-        m_installed.erase(handle);
-    }
+    if (const auto handle = takeInstalled(id))
+        applied(m_solver->removeConstraint(*handle));
     install(id, constraint);
 }
 
@@ -176,8 +208,7 @@ void LayoutSystem::setConstant(LayoutConstraintId id, const LayoutConstraint& co
     // Moved in place, so moving a rule (a frame pin, an animated inset) costs the tableau nothing.
     // A required rule that stops holding with its new constant leaves the tableau broken; the
     // rebuild at the next layout then names the rule that cannot hold.
-    if (!m_solver->setExpressionConstant(*handle, expressionFor(constraint).constant))
-        m_needsRebuild = true;
+    applied(m_solver->setExpressionConstant(*handle, expressionFor(constraint).constant));
 }
 
 void LayoutSystem::intrinsicChanged(LayoutItem* item)
@@ -195,45 +226,43 @@ double LayoutSystem::intrinsicHeightGuess(LayoutItem* item) const
     return std::max(0.0, item->m_intrinsicSize.height);
 }
 
-void LayoutSystem::removeIntrinsic(Intrinsic& intrinsic)
+void LayoutSystem::removeIntrinsic(std::optional<Intrinsic>& intrinsic)
 {
-    m_solver->removeConstraint(intrinsic.hugging);
-    m_solver->removeConstraint(intrinsic.compression);
-    m_solver->removeConstraint(intrinsic.edit);
-    intrinsic = Intrinsic{};
+    if (!intrinsic)
+        return;
+    applied(m_solver->removeConstraint(intrinsic->hugging));
+    applied(m_solver->removeConstraint(intrinsic->compression));
+    applied(m_solver->removeEditVariable(intrinsic->content));
+    intrinsic.reset();
 }
 
 void LayoutSystem::updateIntrinsic(LayoutItem* item, int axis, double value, bool active)
 {
     ItemState& s = state(item);
-    Intrinsic& intrinsic = s.intrinsic[axis];
+    std::optional<Intrinsic>& intrinsic = s.intrinsic[axis];
     if (!active) {
-        if (intrinsic.active)
-            removeIntrinsic(intrinsic);
+        removeIntrinsic(intrinsic);
         return;
     }
     const double hugging = std::min(item->m_hugging[axis], 999.0);
     const double compression = std::min(item->m_compression[axis], 999.0);
-    if (intrinsic.active && intrinsic.huggingPriority == hugging && intrinsic.compressionPriority == compression) {
-        if (intrinsic.value != value) {
-            m_solver->suggestValue(intrinsic.edit, value);
-            intrinsic.value = value;
+    if (intrinsic && intrinsic->huggingPriority == hugging && intrinsic->compressionPriority == compression) {
+        if (intrinsic->value != value) {
+            applied(m_solver->suggestValue(intrinsic->content, value));
+            intrinsic->value = value;
         }
         return;
     }
-    if (intrinsic.active)
-        removeIntrinsic(intrinsic);
+    removeIntrinsic(intrinsic);
     // size - intrinsic >= 0 resists compression, <= 0 hugs the content.
     const SimplexSolver::Variable content = m_solver->newVariable();
-    const SimplexSolver::Variable size = axis == kHorizontal ? s.width : s.height;
+    const SimplexSolver::Variable size = axis == kHorizontal ? s.variables->width : s.variables->height;
     const SimplexSolver::Expression difference{{{size, 1.0}, {content, -1.0}}, 0.0};
-    intrinsic.edit = m_solver->addEditVariable(content, value);
-    intrinsic.compression = m_solver->addConstraint(difference, SimplexSolver::Relation::GreaterThanOrEqual, compression).value_or(-1);
-    intrinsic.hugging = m_solver->addConstraint(difference, SimplexSolver::Relation::LessThanOrEqual, hugging).value_or(-1);
-    intrinsic.active = true;
-    intrinsic.value = value;
-    intrinsic.huggingPriority = hugging;
-    intrinsic.compressionPriority = compression;
+    const auto edit = m_solver->addEditVariable(content, value);
+    const auto compressionRule = m_solver->addConstraint(difference, SimplexSolver::Relation::GreaterThanOrEqual, compression);
+    const auto huggingRule = m_solver->addConstraint(difference, SimplexSolver::Relation::LessThanOrEqual, hugging);
+    if (applied(edit) && applied(compressionRule) && applied(huggingRule))
+        intrinsic = Intrinsic{content, *huggingRule, *compressionRule, value, hugging, compression};
 }
 
 void LayoutSystem::updateIntrinsics(LayoutItem* item)
@@ -267,34 +296,32 @@ void LayoutSystem::rebuild()
         for (LayoutItem* item : items) {
             addItem(item);
             // Keep height-for-width answers: the content has not changed.
-            if (item->m_index < static_cast<int>(previous.size()) && previous[item->m_index].present) {
+            if (item->m_index < static_cast<int>(previous.size()) && previous[item->m_index].variables) {
                 state(item).askedWidth = previous[item->m_index].askedWidth;
                 state(item).answeredHeight = previous[item->m_index].answeredHeight;
             }
         }
-        const ItemState& root = state(m_root);
-        m_solver->addConstraint({{{root.left, 1.0}}, 0.0}, SimplexSolver::Relation::Equal, SimplexSolver::kRequired);
-        m_solver->addConstraint({{{root.top, 1.0}}, 0.0}, SimplexSolver::Relation::Equal, SimplexSolver::kRequired);
-        if (m_rootSize) {
-            m_rootWidth = *m_solver->addConstraint({{{root.width, 1.0}}, -m_rootSize->width},
-                                                   SimplexSolver::Relation::Equal, SimplexSolver::kRequired);
-            m_rootHeight = *m_solver->addConstraint({{{root.height, 1.0}}, -m_rootSize->height},
-                                                    SimplexSolver::Relation::Equal, SimplexSolver::kRequired);
-        }
+        const ItemVariables& root = *state(m_root).variables;
+        pinRootVariable(*m_solver, root.left, 0.0);
+        pinRootVariable(*m_solver, root.top, 0.0);
+        m_rootSizeRules.reset();
+        if (m_rootSize)
+            m_rootSizeRules = RootSizeRules{pinRootVariable(*m_solver, root.width, -m_rootSize->width),
+                pinRootVariable(*m_solver, root.height, -m_rootSize->height)};
         bool complete = true;
         for (LayoutConstraintId id : ids) {
             if (failed.contains(id))
                 continue;
             const LayoutConstraint& c = m_engine.m_constraints[id];
-            const auto handle =
-                m_solver->addConstraint(expressionFor(c), solverRelation(c.relation), solverPriority(c.priority));
-            if (!handle) {
+            const auto added = m_solver->addConstraint(expressionFor(c), solverRelation(c.relation), solverPriority(c.priority));
+            if (!added) {
+                // Unsatisfiable: a new tableau breaks for no other reason than the rule it takes.
                 failed.insert(id);
                 breakConstraint(id, c);
                 complete = false;
                 break;
             }
-            m_installed.insert(id, *handle);
+            m_installed.insert(id, *added);
         }
         if (complete)
             break;
@@ -310,13 +337,12 @@ void LayoutSystem::setRootSize(LayoutSize size)
     if (m_rootSize == size)
         return;
     m_rootSize = size;
-    if (m_needsRebuild || !m_solver || m_rootWidth < 0) {
+    if (m_needsRebuild || !m_solver || !m_rootSizeRules) {
         m_needsRebuild = true;
         return;
     }
-    if (!m_solver->setExpressionConstant(m_rootWidth, -size.width) ||
-        !m_solver->setExpressionConstant(m_rootHeight, -size.height))
-        m_needsRebuild = true;
+    if (applied(m_solver->setExpressionConstant(m_rootSizeRules->width, -size.width)))
+        applied(m_solver->setExpressionConstant(m_rootSizeRules->height, -size.height));
 }
 
 void LayoutSystem::resolveHeightsForWidths()
@@ -327,15 +353,15 @@ void LayoutSystem::resolveHeightsForWidths()
             if (!item->hasHeightForWidth())
                 continue;
             ItemState& s = state(item);
-            const double width = m_solver->value(s.width);
+            const double width = m_solver->value(s.variables->width);
             if (!s.askedWidth || std::fabs(*s.askedWidth - width) > 1.0e-6) {
                 s.askedWidth = width;
                 s.answeredHeight = item->m_heightForWidth(width);
             }
-            Intrinsic& intrinsic = s.intrinsic[kVertical];
-            if (intrinsic.active && intrinsic.value != s.answeredHeight) {
-                m_solver->suggestValue(intrinsic.edit, s.answeredHeight);
-                intrinsic.value = s.answeredHeight;
+            std::optional<Intrinsic>& intrinsic = s.intrinsic[kVertical];
+            if (intrinsic && intrinsic->value != s.answeredHeight) {
+                applied(m_solver->suggestValue(intrinsic->content, s.answeredHeight));
+                intrinsic->value = s.answeredHeight;
                 changed = true;
             }
         }
@@ -352,10 +378,10 @@ void LayoutSystem::layout(LayoutSize size)
             updateIntrinsics(item);
         m_pendingIntrinsic.clear();
     }
-    if (m_needsRebuild || !m_solver || m_solver->needsRebuild())
+    if (m_needsRebuild || !m_solver)
         rebuild();
     resolveHeightsForWidths();
-    if (m_solver->needsRebuild()) {
+    if (m_needsRebuild) {
         rebuild();
         resolveHeightsForWidths();
     }
@@ -365,7 +391,7 @@ void LayoutSystem::layout(LayoutSize size)
 void LayoutSystem::storeFrames()
 {
     for (LayoutItem* item : m_items) {
-        const ItemState& s = state(item);
+        const ItemVariables& s = *state(item).variables;
         // + 0.0 turns a solved -0 into 0.
         item->m_frameInRoot = LayoutRect{m_solver->value(s.left) + 0.0, m_solver->value(s.top) + 0.0,
                                          m_solver->value(s.width) + 0.0, m_solver->value(s.height) + 0.0};

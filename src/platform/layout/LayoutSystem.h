@@ -37,22 +37,29 @@ public:
     std::string dump() const { return m_solver ? m_solver->dump() : std::string(); }
 
 private:
+    // One intrinsic dimension in the tableau: the content size as an edit variable, joined to the
+    // item's size by a hugging and a compression-resistance rule.
     struct Intrinsic {
-        bool active = false;
-        SimplexSolver::Handle edit = -1;
-        SimplexSolver::Handle hugging = -1;
-        SimplexSolver::Handle compression = -1;
-        double value = 0.0;
-        double huggingPriority = 0.0;
-        double compressionPriority = 0.0;
+        SimplexSolver::Variable content;
+        SimplexSolver::Handle hugging;
+        SimplexSolver::Handle compression;
+        double value;
+        double huggingPriority;
+        double compressionPriority;
+    };
+    struct ItemVariables {
+        SimplexSolver::Variable left, top, width, height;
     };
     struct ItemState {
-        bool present = false;
-        SimplexSolver::Variable left = -1, top = -1, width = -1, height = -1;
-        Intrinsic intrinsic[2];
+        std::optional<ItemVariables> variables; // while the item is in the tableau
+        std::optional<Intrinsic> intrinsic[2];
         // Height-for-width answer cache: the width last asked and its answer.
         std::optional<double> askedWidth;
         double answeredHeight = 0.0;
+    };
+    struct RootSizeRules {
+        SimplexSolver::Handle width;
+        SimplexSolver::Handle height;
     };
 
     void rebuild();
@@ -64,9 +71,12 @@ private:
     void updateIntrinsic(LayoutItem* item, int axis, double value, bool active);
     // Both axes of the item's intrinsic size, as the item now has them.
     void updateIntrinsics(LayoutItem* item);
-    void removeIntrinsic(Intrinsic& intrinsic);
+    void removeIntrinsic(std::optional<Intrinsic>& intrinsic);
     double intrinsicHeightGuess(LayoutItem* item) const;
     void breakConstraint(LayoutConstraintId id, const LayoutConstraint& constraint);
+    std::optional<SimplexSolver::Handle> takeInstalled(LayoutConstraintId id);
+    template <typename T>
+    bool applied(const SolverResult<T>& result);
     void resolveHeightsForWidths();
     void storeFrames();
 
@@ -80,8 +90,7 @@ private:
     QSet<LayoutConstraintId> m_broken;
     QSet<LayoutItem*> m_pendingIntrinsic;
     std::optional<LayoutSize> m_rootSize;
-    SimplexSolver::Handle m_rootWidth = -1;
-    SimplexSolver::Handle m_rootHeight = -1;
+    std::optional<RootSizeRules> m_rootSizeRules;
 };
 
 } // namespace olvy

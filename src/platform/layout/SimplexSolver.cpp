@@ -70,23 +70,17 @@ bool lexicographicLess(const W& a, const W& b)
     return lexicographicSign(difference) < 0;
 }
 
-template <typename T>
-auto findCell(std::vector<std::pair<int, T>>& cells, int symbol)
+// Cells are (symbol, value) pairs sorted by symbol; S is the solver's symbol type.
+template <typename Cells, typename S>
+auto findCell(Cells& cells, S symbol)
 {
     return std::lower_bound(cells.begin(), cells.end(), symbol,
-                            [](const std::pair<int, T>& cell, int s) { return cell.first < s; });
-}
-
-template <typename T>
-auto findCell(const std::vector<std::pair<int, T>>& cells, int symbol)
-{
-    return std::lower_bound(cells.begin(), cells.end(), symbol,
-                            [](const std::pair<int, T>& cell, int s) { return cell.first < s; });
+        [](const auto& cell, S s) { return cell.first < s; });
 }
 
 // cells[symbol] += value × factor, dropping the cell when it cancels.
-template <typename T, typename V>
-void addToCell(std::vector<std::pair<int, T>>& cells, int symbol, const V& value, double factor)
+template <typename S, typename T, typename V>
+void addToCell(std::vector<std::pair<S, T>>& cells, S symbol, const V& value, double factor)
 {
     auto it = findCell(cells, symbol);
     if (it != cells.end() && it->first == symbol) {
@@ -100,15 +94,16 @@ void addToCell(std::vector<std::pair<int, T>>& cells, int symbol, const V& value
         cells.insert(it, {symbol, added});
 }
 
-template <typename T>
-void removeCell(std::vector<std::pair<int, T>>& cells, int symbol)
+template <typename Cells, typename S>
+void removeCell(Cells& cells, S symbol)
 {
     auto it = findCell(cells, symbol);
     if (it != cells.end() && it->first == symbol)
         cells.erase(it);
 }
 
-double coefficient(const std::vector<std::pair<int, double>>& cells, int symbol)
+template <typename S>
+double coefficient(const std::vector<std::pair<S, double>>& cells, S symbol)
 {
     auto it = findCell(cells, symbol);
     return it != cells.end() && it->first == symbol ? it->second : 0.0;
@@ -121,7 +116,7 @@ void addScaledRow(Row& target, const Source& source, const S& scale)
 {
     using T = typename Row::Value;
     accumulate(target.constant, scale, source.constant);
-    thread_local std::vector<std::pair<int, T>> merged;
+    thread_local typename Row::Cells merged;
     merged.clear();
     merged.reserve(target.cells.size() + source.cells.size());
     auto a = target.cells.begin();
@@ -147,8 +142,8 @@ void addScaledRow(Row& target, const Source& source, const S& scale)
 }
 
 // Replaces symbol in target by the row that defines it. Returns whether target held it.
-template <typename Row, typename Source>
-bool substituteInto(Row& target, int symbol, const Source& definition)
+template <typename Row, typename S, typename Source>
+bool substituteInto(Row& target, S symbol, const Source& definition)
 {
     auto it = findCell(target.cells, symbol);
     if (it == target.cells.end() || it->first != symbol)
@@ -160,8 +155,8 @@ bool substituteInto(Row& target, int symbol, const Source& definition)
 }
 
 // Rewrites "0 = row" as "symbol = ...".
-template <typename Row>
-void solveFor(Row& row, int symbol)
+template <typename Row, typename S>
+void solveFor(Row& row, S symbol)
 {
     auto it = findCell(row.cells, symbol);
     const double factor = -1.0 / it->second;
@@ -172,8 +167,8 @@ void solveFor(Row& row, int symbol)
 }
 
 // Rewrites "lhs = row" as "rhs = ...".
-template <typename Row>
-void solveFor(Row& row, int lhs, int rhs)
+template <typename Row, typename S>
+void solveFor(Row& row, S lhs, S rhs)
 {
     addToCell(row.cells, lhs, -1.0, 1.0);
     solveFor(row, rhs);
@@ -187,54 +182,54 @@ SimplexSolver::~SimplexSolver() = default;
 SimplexSolver::Symbol SimplexSolver::newSymbol(SymbolType type)
 {
     m_symbolType.push_back(type);
-    m_rowIndex.push_back(-1);
-    return static_cast<Symbol>(m_symbolType.size() - 1);
+    m_rowIndex.emplace_back();
+    return Symbol(static_cast<std::uint32_t>(m_symbolType.size() - 1));
 }
 
 SimplexSolver::Variable SimplexSolver::newVariable()
 {
-    m_variableSymbol.push_back(newSymbol(SymbolType::External));
-    return static_cast<Variable>(m_variableSymbol.size() - 1);
+    m_variables.push_back({newSymbol(SymbolType::External), std::nullopt});
+    return Variable(static_cast<std::uint32_t>(m_variables.size() - 1));
 }
 
 double SimplexSolver::value(Variable variable) const
 {
-    const ConstraintRow* row = rowOf(m_variableSymbol[variable]);
+    const ConstraintRow* row = rowOf(m_variables[variable.m_index].symbol);
     return row ? row->constant : 0.0;
 }
 
 SimplexSolver::ConstraintRow* SimplexSolver::rowOf(Symbol s)
 {
-    const int index = m_rowIndex[s];
-    return index < 0 ? nullptr : &m_basicRow[index];
+    const std::optional<std::uint32_t> index = m_rowIndex[s.m_index];
+    return index ? &m_basicRow[*index] : nullptr;
 }
 
 const SimplexSolver::ConstraintRow* SimplexSolver::rowOf(Symbol s) const
 {
-    const int index = m_rowIndex[s];
-    return index < 0 ? nullptr : &m_basicRow[index];
+    const std::optional<std::uint32_t> index = m_rowIndex[s.m_index];
+    return index ? &m_basicRow[*index] : nullptr;
 }
 
 void SimplexSolver::insertBasic(Symbol basic, ConstraintRow&& row)
 {
-    m_rowIndex[basic] = static_cast<int>(m_basicSymbol.size());
+    m_rowIndex[basic.m_index] = static_cast<std::uint32_t>(m_basicSymbol.size());
     m_basicSymbol.push_back(basic);
     m_basicRow.push_back(std::move(row));
 }
 
 SimplexSolver::ConstraintRow SimplexSolver::takeBasic(Symbol basic)
 {
-    const int index = m_rowIndex[basic];
+    const std::uint32_t index = *m_rowIndex[basic.m_index];
     ConstraintRow row = std::move(m_basicRow[index]);
-    const int last = static_cast<int>(m_basicSymbol.size()) - 1;
+    const auto last = static_cast<std::uint32_t>(m_basicSymbol.size() - 1);
     if (index != last) {
         m_basicRow[index] = std::move(m_basicRow[last]);
         m_basicSymbol[index] = m_basicSymbol[last];
-        m_rowIndex[m_basicSymbol[index]] = index;
+        m_rowIndex[m_basicSymbol[index].m_index] = index;
     }
     m_basicRow.pop_back();
     m_basicSymbol.pop_back();
-    m_rowIndex[basic] = -1;
+    m_rowIndex[basic.m_index].reset();
     return row;
 }
 
@@ -263,8 +258,8 @@ int SimplexSolver::levelFor(double priority)
     for (auto& cell : m_objective.cells)
         shift(cell.second);
     for (Rule& rule : m_rules) {
-        if (rule.level >= level)
-            ++rule.level;
+        if (rule.level && *rule.level >= level)
+            ++*rule.level;
     }
     return level;
 }
@@ -276,45 +271,52 @@ SimplexSolver::Weight SimplexSolver::unitWeight(int level) const
     return weight;
 }
 
-SimplexSolver::ConstraintRow SimplexSolver::createRow(const Expression& expression, Relation relation, int level,
-                                                      Tag& tag)
+SimplexSolver::Rule* SimplexSolver::liveRule(Handle handle)
+{
+    if (handle.m_index >= m_rules.size() || !m_rules[handle.m_index].alive)
+        return nullptr;
+    return &m_rules[handle.m_index];
+}
+
+SimplexSolver::Tag SimplexSolver::newTag(Relation relation, bool required)
+{
+    // expression == 0 (required) becomes expression + dummy = 0; not required, expression -
+    // error+ + error- = 0. expression <= 0 becomes expression + slack = 0, >= 0 becomes
+    // expression - slack = 0, and either minus its sign times an error when not required.
+    if (relation == Relation::Equal) {
+        if (required)
+            return {newSymbol(SymbolType::Dummy), std::nullopt, 1.0};
+        const Symbol marker = newSymbol(SymbolType::Error);
+        return {marker, newSymbol(SymbolType::Error), -1.0};
+    }
+    const Symbol slack = newSymbol(SymbolType::Slack);
+    const double sign = relation == Relation::LessThanOrEqual ? 1.0 : -1.0;
+    return {slack, required ? std::nullopt : std::optional(newSymbol(SymbolType::Error)), sign};
+}
+
+SimplexSolver::ConstraintRow SimplexSolver::createRow(const Expression& expression, std::optional<int> level,
+    const Tag& tag)
 {
     ConstraintRow row;
     row.constant = expression.constant;
     for (const Term& term : expression.terms) {
         if (nearZero(term.coefficient))
             continue;
-        const Symbol symbol = m_variableSymbol[term.variable];
+        const Symbol symbol = m_variables[term.variable.m_index].symbol;
         if (const ConstraintRow* basic = rowOf(symbol))
             addScaledRow(row, *basic, term.coefficient);
         else
             addToCell(row.cells, symbol, 1.0, term.coefficient);
     }
-    const Weight weight = level >= 0 ? unitWeight(level) : Weight{};
-    if (relation == Relation::Equal) {
-        if (level >= 0) {
-            tag.marker = newSymbol(SymbolType::Error);
-            tag.other = newSymbol(SymbolType::Error);
-            tag.markerCoefficient = -1.0;
-            addToCell(row.cells, tag.marker, -1.0, 1.0);
-            addToCell(row.cells, tag.other, 1.0, 1.0);
-            addToCell(m_objective.cells, tag.marker, weight, 1.0);
-            addToCell(m_objective.cells, tag.other, weight, 1.0);
-        } else {
-            tag.marker = newSymbol(SymbolType::Dummy);
-            tag.markerCoefficient = 1.0;
-            addToCell(row.cells, tag.marker, 1.0, 1.0);
-        }
-    } else {
-        // expression <= 0 becomes expression + slack = 0; >= 0 becomes expression - slack = 0.
-        const double sign = relation == Relation::LessThanOrEqual ? 1.0 : -1.0;
-        tag.marker = newSymbol(SymbolType::Slack);
-        tag.markerCoefficient = sign;
-        addToCell(row.cells, tag.marker, sign, 1.0);
-        if (level >= 0) {
-            tag.other = newSymbol(SymbolType::Error);
-            addToCell(row.cells, tag.other, -sign, 1.0);
-            addToCell(m_objective.cells, tag.other, weight, 1.0);
+    addToCell(row.cells, tag.marker, tag.markerCoefficient, 1.0);
+    if (tag.other)
+        addToCell(row.cells, *tag.other, -tag.markerCoefficient, 1.0);
+    if (level) {
+        // A rule below required strength has an error symbol, and its marker is one too when it
+        // is an equation.
+        for (Symbol s : {tag.marker, *tag.other}) {
+            if (type(s) == SymbolType::Error)
+                addToCell(m_objective.cells, s, unitWeight(*level), 1.0);
         }
     }
     if (row.constant < 0.0) {
@@ -325,57 +327,59 @@ SimplexSolver::ConstraintRow SimplexSolver::createRow(const Expression& expressi
     return row;
 }
 
-SimplexSolver::Symbol SimplexSolver::chooseSubject(const ConstraintRow& row, const Tag& tag) const
+std::optional<SimplexSolver::Symbol> SimplexSolver::chooseSubject(const ConstraintRow& row, const Tag& tag) const
 {
     for (const auto& cell : row.cells) {
-        if (m_symbolType[cell.first] == SymbolType::External)
+        if (type(cell.first) == SymbolType::External)
             return cell.first;
     }
     // A new slack or error symbol with a negative coefficient can enter at a feasible value.
-    for (Symbol s : {tag.marker, tag.other}) {
-        if (s >= 0 && (m_symbolType[s] == SymbolType::Slack || m_symbolType[s] == SymbolType::Error) &&
-            coefficient(row.cells, s) < 0.0)
+    for (std::optional<Symbol> s : {std::optional(tag.marker), tag.other}) {
+        if (s && (type(*s) == SymbolType::Slack || type(*s) == SymbolType::Error) && coefficient(row.cells, *s) < 0.0)
             return s;
     }
-    return -1;
+    return std::nullopt;
 }
 
-std::optional<SimplexSolver::Handle> SimplexSolver::addConstraint(const Expression& expression, Relation relation,
-                                                                  double priority)
+SolverResult<SimplexSolver::Handle> SimplexSolver::addConstraint(const Expression& expression, Relation relation,
+    double priority)
 {
     if (m_broken)
-        return std::nullopt;
-    const int level = priority >= kRequired ? -1 : levelFor(priority);
-    Tag tag;
-    ConstraintRow row = createRow(expression, relation, level, tag);
-    Symbol subject = chooseSubject(row, tag);
+        return SolverError::Broken;
+    const std::optional<int> level = priority >= kRequired ? std::nullopt : std::optional(levelFor(priority));
+    const Tag tag = newTag(relation, !level);
+    ConstraintRow row = createRow(expression, level, tag);
+    std::optional<Symbol> subject = chooseSubject(row, tag);
     const bool onlyDummies = std::all_of(row.cells.begin(), row.cells.end(), [this](const auto& cell) {
-        return m_symbolType[cell.first] == SymbolType::Dummy;
+        return type(cell.first) == SymbolType::Dummy;
     });
-    if (subject < 0 && onlyDummies) {
+    if (!subject && onlyDummies) {
         // The rule restates others: fine when it agrees with them, a contradiction otherwise.
         if (!nearZero(row.constant)) {
             m_broken = true;
-            return std::nullopt;
+            return SolverError::Unsatisfiable;
         }
         subject = tag.marker;
     }
-    if (subject < 0) {
+    if (!subject) {
         if (!addWithArtificialVariable(row)) {
             m_broken = true;
-            return std::nullopt;
+            return SolverError::Unsatisfiable;
         }
     } else {
-        solveFor(row, subject);
-        substitute(subject, row);
-        insertBasic(subject, std::move(row));
+        solveFor(row, *subject);
+        substitute(*subject, row);
+        insertBasic(*subject, std::move(row));
     }
     m_rules.push_back(Rule{tag, expression.constant, level, true});
-    if (!optimize(m_objective))
-        m_broken = true;
+    const bool optimal = optimize(m_objective);
     m_infeasible.clear();
-    Q_ASSERT(m_broken || invariantsHold());
-    return static_cast<Handle>(m_rules.size() - 1);
+    if (!optimal) {
+        m_broken = true;
+        return SolverError::Broken;
+    }
+    Q_ASSERT(invariantsHold());
+    return Handle(static_cast<std::uint32_t>(m_rules.size() - 1));
 }
 
 bool SimplexSolver::addWithArtificialVariable(const ConstraintRow& row)
@@ -402,7 +406,7 @@ bool SimplexSolver::addWithArtificialVariable(const ConstraintRow& row)
         ConstraintRow artificialRow = takeBasic(artificial);
         if (!artificialRow.cells.empty()) {
             auto pivotable = std::find_if(artificialRow.cells.begin(), artificialRow.cells.end(), [this](const auto& c) {
-                return m_symbolType[c.first] == SymbolType::Slack || m_symbolType[c.first] == SymbolType::Error;
+                return type(c.first) == SymbolType::Slack || type(c.first) == SymbolType::Error;
             });
             if (pivotable == artificialRow.cells.end())
                 return false;
@@ -443,16 +447,13 @@ bool SimplexSolver::optimize(ObjectiveRow& objective)
     for (;;) {
         // Smallest symbol with a negative reduced cost, and the smallest of tied leaving rows:
         // Bland's rule, so degenerate pivots cannot cycle.
-        Symbol entering = -1;
-        for (const auto& cell : objective.cells) {
-            if (m_symbolType[cell.first] != SymbolType::Dummy && lexicographicSign(cell.second) < 0) {
-                entering = cell.first;
-                break;
-            }
-        }
-        if (entering < 0)
+        const auto candidate = std::find_if(objective.cells.begin(), objective.cells.end(), [this](const auto& cell) {
+            return type(cell.first) != SymbolType::Dummy && lexicographicSign(cell.second) < 0;
+        });
+        if (candidate == objective.cells.end())
             return true;
-        Symbol leaving = -1;
+        const Symbol entering = candidate->first;
+        std::optional<Symbol> leaving;
         double best = std::numeric_limits<double>::infinity();
         for (std::size_t i = 0; i < m_basicRow.size(); ++i) {
             const Symbol basic = m_basicSymbol[i];
@@ -462,14 +463,14 @@ bool SimplexSolver::optimize(ObjectiveRow& objective)
             if (c >= 0.0)
                 continue;
             const double ratio = -m_basicRow[i].constant / c;
-            if (ratio < best - kEpsilon || (ratio < best + kEpsilon && basic < leaving)) {
+            if (ratio < best - kEpsilon || (ratio < best + kEpsilon && leaving && basic < *leaving)) {
                 best = ratio;
                 leaving = basic;
             }
         }
-        if (leaving < 0)
+        if (!leaving)
             return false; // unbounded: cannot happen with error terms bounded below by zero
-        pivot(leaving, entering);
+        pivot(*leaving, entering);
     }
 }
 
@@ -481,36 +482,36 @@ bool SimplexSolver::dualOptimize()
         const ConstraintRow* row = rowOf(leaving);
         if (!row || row->constant >= 0.0)
             continue;
-        Symbol entering = -1;
+        std::optional<Symbol> entering;
         Weight best;
         for (const auto& cell : row->cells) {
-            if (cell.second <= 0.0 || m_symbolType[cell.first] == SymbolType::Dummy)
+            if (cell.second <= 0.0 || type(cell.first) == SymbolType::Dummy)
                 continue;
             auto it = findCell(m_objective.cells, cell.first);
             Weight ratio;
             if (it != m_objective.cells.end() && it->first == cell.first)
                 ratio = scaled(it->second, 1.0 / cell.second);
-            if (entering < 0 || lexicographicLess(ratio, best)) {
+            if (!entering || lexicographicLess(ratio, best)) {
                 best = ratio;
                 entering = cell.first;
             }
         }
-        if (entering < 0) {
+        if (!entering) {
             m_infeasible.clear();
             return false;
         }
-        pivot(leaving, entering);
+        pivot(leaving, *entering);
     }
     return true;
 }
 
-SimplexSolver::Symbol SimplexSolver::leavingForMarker(Symbol marker) const
+std::optional<SimplexSolver::Symbol> SimplexSolver::leavingForMarker(Symbol marker) const
 {
     double bestNegative = std::numeric_limits<double>::infinity();
     double bestPositive = bestNegative;
-    Symbol first = -1;
-    Symbol second = -1;
-    Symbol third = -1;
+    std::optional<Symbol> first;
+    std::optional<Symbol> second;
+    std::optional<Symbol> third;
     for (std::size_t i = 0; i < m_basicRow.size(); ++i) {
         const ConstraintRow& row = m_basicRow[i];
         const double c = coefficient(row.cells, marker);
@@ -533,7 +534,9 @@ SimplexSolver::Symbol SimplexSolver::leavingForMarker(Symbol marker) const
             }
         }
     }
-    return first >= 0 ? first : second >= 0 ? second : third;
+    if (first)
+        return first;
+    return second ? second : third;
 }
 
 void SimplexSolver::removeMarkerEffects(Symbol marker, int level)
@@ -545,48 +548,56 @@ void SimplexSolver::removeMarkerEffects(Symbol marker, int level)
         addToCell(m_objective.cells, marker, weight, -1.0);
 }
 
-void SimplexSolver::removeConstraint(Handle handle)
+SolverResult<> SimplexSolver::removeConstraint(Handle handle)
 {
-    if (handle < 0 || m_broken || !m_rules[handle].alive)
-        return;
-    Rule& rule = m_rules[handle];
-    rule.alive = false;
-    if (rule.level >= 0) {
-        for (Symbol s : {rule.tag.marker, rule.tag.other}) {
-            if (s >= 0 && m_symbolType[s] == SymbolType::Error)
-                removeMarkerEffects(s, rule.level);
+    Rule* rule = liveRule(handle);
+    if (!rule)
+        return SolverError::UnknownConstraint;
+    if (m_broken)
+        return SolverError::Broken;
+    rule->alive = false;
+    if (rule->level) {
+        for (Symbol s : {rule->tag.marker, *rule->tag.other}) {
+            if (type(s) == SymbolType::Error)
+                removeMarkerEffects(s, *rule->level);
         }
     }
-    const Symbol marker = rule.tag.marker;
+    const Symbol marker = rule->tag.marker;
     if (rowOf(marker)) {
         takeBasic(marker);
     } else {
-        const Symbol leaving = leavingForMarker(marker);
-        if (leaving < 0) {
+        const std::optional<Symbol> leaving = leavingForMarker(marker);
+        if (!leaving) {
             m_broken = true;
-            return;
+            return SolverError::Broken;
         }
-        ConstraintRow row = takeBasic(leaving);
-        solveFor(row, leaving, marker);
+        ConstraintRow row = takeBasic(*leaving);
+        solveFor(row, *leaving, marker);
         substitute(marker, row);
     }
-    if (!optimize(m_objective))
-        m_broken = true;
+    const bool optimal = optimize(m_objective);
     m_infeasible.clear();
-    Q_ASSERT(m_broken || invariantsHold());
+    if (!optimal) {
+        m_broken = true;
+        return SolverError::Broken;
+    }
+    Q_ASSERT(invariantsHold());
+    return {};
 }
 
-bool SimplexSolver::setExpressionConstant(Handle handle, double constant)
+SolverResult<> SimplexSolver::setExpressionConstant(Handle handle, double constant)
 {
-    if (handle < 0 || m_broken || !m_rules[handle].alive)
-        return false;
-    Rule& rule = m_rules[handle];
+    Rule* rule = liveRule(handle);
+    if (!rule)
+        return SolverError::UnknownConstraint;
+    if (m_broken)
+        return SolverError::Broken;
     // The new rule is the old one with its marker shifted: marker' = marker - delta.
-    const double delta = (constant - rule.constant) / rule.tag.markerCoefficient;
-    rule.constant = constant;
+    const double delta = (constant - rule->constant) / rule->tag.markerCoefficient;
+    rule->constant = constant;
     if (nearZero(delta))
-        return true;
-    const Symbol marker = rule.tag.marker;
+        return {};
+    const Symbol marker = rule->tag.marker;
     if (ConstraintRow* row = rowOf(marker)) {
         row->constant -= delta;
         if (row->constant < 0.0)
@@ -604,10 +615,41 @@ bool SimplexSolver::setExpressionConstant(Handle handle, double constant)
     }
     if (!dualOptimize()) {
         m_broken = true;
-        return false;
+        return SolverError::Unsatisfiable;
     }
     Q_ASSERT(invariantsHold());
-    return true;
+    return {};
+}
+
+SolverResult<> SimplexSolver::addEditVariable(Variable variable, double initialValue, double strength)
+{
+    if (strength >= kRequired)
+        return SolverError::RequiredEditStrength;
+    if (m_variables[variable.m_index].edit)
+        return SolverError::DuplicateEditVariable;
+    const SolverResult<Handle> edit = addConstraint({{{variable, 1.0}}, -initialValue}, Relation::Equal, strength);
+    if (!edit)
+        return edit.error();
+    m_variables[variable.m_index].edit = *edit;
+    return {};
+}
+
+SolverResult<> SimplexSolver::removeEditVariable(Variable variable)
+{
+    std::optional<Handle>& edit = m_variables[variable.m_index].edit;
+    if (!edit)
+        return SolverError::UnknownEditVariable;
+    const Handle rule = *edit;
+    edit.reset();
+    return removeConstraint(rule);
+}
+
+SolverResult<> SimplexSolver::suggestValue(Variable variable, double value)
+{
+    const std::optional<Handle> edit = m_variables[variable.m_index].edit;
+    if (!edit)
+        return SolverError::UnknownEditVariable;
+    return setExpressionConstant(*edit, -value);
 }
 
 bool SimplexSolver::invariantsHold() const
@@ -617,7 +659,7 @@ bool SimplexSolver::invariantsHold() const
     };
     for (std::size_t i = 0; i < m_basicRow.size(); ++i) {
         const Symbol basic = m_basicSymbol[i];
-        if (m_rowIndex[basic] != static_cast<int>(i) || !parametric(m_basicRow[i].cells))
+        if (m_rowIndex[basic.m_index] != i || !parametric(m_basicRow[i].cells))
             return false;
         if (isRestricted(basic) && m_basicRow[i].constant < -kEpsilon)
             return false;
@@ -625,19 +667,11 @@ bool SimplexSolver::invariantsHold() const
     return parametric(m_objective.cells);
 }
 
-SimplexSolver::Handle SimplexSolver::addEditVariable(Variable variable, double initialValue)
-{
-    Expression expression;
-    expression.terms.push_back({variable, 1.0});
-    expression.constant = -initialValue;
-    return addConstraint(expression, Relation::Equal, kEditStrength).value_or(-1);
-}
-
 std::string SimplexSolver::dump() const
 {
     std::size_t counts[4] = {};
-    for (SymbolType type : m_symbolType)
-        ++counts[static_cast<int>(type)];
+    for (SymbolType symbolType : m_symbolType)
+        ++counts[static_cast<int>(symbolType)];
     const auto alive = std::count_if(m_rules.begin(), m_rules.end(), [](const Rule& rule) { return rule.alive; });
     std::ostringstream out;
     out << "symbols " << m_symbolType.size() << " (external " << counts[0] << ", slack " << counts[1] << ", error "
@@ -645,7 +679,7 @@ std::string SimplexSolver::dump() const
         << m_basicRow.size() << '\n';
     const auto name = [this](Symbol s) {
         static constexpr char kPrefix[] = {'x', 's', 'e', 'd'};
-        return kPrefix[static_cast<int>(m_symbolType[s])] + std::to_string(s);
+        return kPrefix[static_cast<int>(type(s))] + std::to_string(s.m_index);
     };
     for (std::size_t i = 0; i < m_basicRow.size(); ++i) {
         out << name(m_basicSymbol[i]) << " = " << m_basicRow[i].constant;
