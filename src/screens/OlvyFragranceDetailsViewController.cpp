@@ -29,6 +29,9 @@ namespace {
 using A = LayoutAttribute;
 constexpr LayoutRelation kEqual = LayoutRelation::Equal;
 
+// Above and below a toggle's 38-point icon, so that the toggle takes taps over 44 points.
+constexpr double kToggleTouchMargin = 3;
+
 // The bottle picture of the image store, named after the fragrance's picture for the tree.
 Image bottleImage(const Fragrance& fragrance)
 {
@@ -229,10 +232,11 @@ void OlvyFragranceDetailsViewController::placeStoryLabel()
     contentView->addConstraintsWithVisualFormat(QStringLiteral("H:|-80-[detailsLabel]"), {}, {}, views);
 }
 
-void OlvyFragranceDetailsViewController::keepAboveSimilarLabel(View* view)
+void OlvyFragranceDetailsViewController::keepAboveSimilarLabel(View* toggle)
 {
-    if (view && similarFragrancesLabel)
-        contentView->addConstraint(similarFragrancesLabel, A::Top, LayoutRelation::GreaterThanOrEqual, view, A::Bottom, 1, 16);
+    if (toggle && similarFragrancesLabel)
+        contentView->addConstraint(similarFragrancesLabel, A::Top, LayoutRelation::GreaterThanOrEqual, toggle, A::Bottom,
+            1, 16 - kToggleTouchMargin);
 }
 
 View* OlvyFragranceDetailsViewController::emptyTile()
@@ -379,11 +383,14 @@ View* OlvyFragranceDetailsViewController::addToggle(View* previousView, const QS
     holder->addSubview(label);
     const View::ViewMap inside{{QStringLiteral("icon"), icon}, {QStringLiteral("label"), label}};
     holder->addConstraintsWithVisualFormat(QStringLiteral("H:|-8-[icon(39)]-8-[label]-8-|"), {}, {}, inside);
-    holder->addConstraintsWithVisualFormat(QStringLiteral("V:|-0-[icon(38)]-0-|"), {}, {}, inside);
+    // The 38-point icon is a small target: the toggle reaches a fingertip's height above and
+    // below it, and sits that much higher, so the icon stays 16 below the view above.
+    holder->addConstraintsWithVisualFormat(QStringLiteral("V:|-margin-[icon(38)]-margin-|"),
+        {}, {{QStringLiteral("margin"), kToggleTouchMargin}}, inside);
     holder->addConstraint(label, A::CenterY, kEqual, icon, A::CenterY);
 
     contentView->addSubview(holder);
-    contentView->addConstraint(holder, A::Top, kEqual, previousView, A::Bottom, 1, 16);
+    contentView->addConstraint(holder, A::Top, kEqual, previousView, A::Bottom, 1, 16 - kToggleTouchMargin);
     contentView->addConstraint(holder, A::CenterX, kEqual, previousView, A::CenterX);
     QPointer<OlvyFragranceDetailsViewController> self(this);
     holder->addGestureRecognizer(new TapGestureRecognizer([self, action](GestureRecognizer*) {

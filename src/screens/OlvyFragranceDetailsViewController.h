@@ -149,8 +149,9 @@ private:
         void (OlvyFragranceDetailsViewController::*action)());
     // The story under the header line, 80 from the left edge (its width stays with it).
     void placeStoryLabel();
-    // Keeps the similar-fragrances label below `view` however long the text above grows.
-    void keepAboveSimilarLabel(View* view);
+    // Keeps the similar-fragrances label at least 16 below the icon of `toggle` however long the
+    // text above grows.
+    void keepAboveSimilarLabel(View* toggle);
     // The notes of the band `pyramidType`, in link order.
     QList<Pyramid> pyramidsOfBand(qint64 band) const;
     QString rowName(int row) const;

@@ -3,7 +3,9 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,14 @@ TEST(UserDefaultsTest, LanguageRuleFollowsTheFirstPreferredEntry)
             defaults.setStringArray(*c.stored, kLanguages);
         EXPECT_EQ(defaults.preferredLanguageCode(), c.expected);
     }
+}
+
+TEST(UserDefaultsTest, TestProgramsWithoutAHomeOfTheirOwnStillWriteInATemporaryFolder)
+{
+    // No TemporaryHome here: the test program's own per-user folder takes the preferences.
+    const QString path = QFileInfo(UserDefaults::filePath()).dir().canonicalPath();
+    EXPECT_TRUE(path.startsWith(QDir(QDir::tempPath()).canonicalPath() + QLatin1Char('/'))) << path.toStdString();
+    EXPECT_FALSE(path.startsWith(QDir::homePath() + QLatin1Char('/'))) << path.toStdString();
 }
 
 TEST(UserDefaultsTest, ValuesSurviveInTheFileAndRemovalTakesThemAway)

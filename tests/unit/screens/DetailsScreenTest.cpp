@@ -134,6 +134,12 @@ public:
         }
         ADD_FAILURE() << "no tile with tag " << tag;
     }
+    // Where a toggle's icon is drawn, in the coordinates of the toggle's superview.
+    static QRectF iconFrame(const View* toggle)
+    {
+        const View* icon = toggle->subviews().value(0);
+        return icon ? icon->frame().translated(toggle->frame().topLeft()) : QRectF();
+    }
     // A finger down and up at `point` of `view`.
     void touch(View* view, const QPointF& point)
     {
@@ -372,7 +378,7 @@ TEST_F(DetailsScreenTest, UpperHalfKeepsItsSizesAndMargins)
     EXPECT_EQ(screen->detailsLabel->frame(), QRectF(80, screen->thingsLabel->frame().bottom() + 16, 500, screen->detailsLabel->frame().height()));
     EXPECT_EQ(screen->detailsLabel->text(), QStringLiteral("Smoke drifts over a blue evening."));
     EXPECT_EQ(screen->detailsLabel->attributedText().lineSpacing(), 12);
-    EXPECT_EQ(screen->pyramidHolderView->frame().top(), screen->detailsLabel->frame().bottom() + 16);
+    EXPECT_EQ(iconFrame(screen->pyramidHolderView).top(), screen->detailsLabel->frame().bottom() + 16);
     EXPECT_NEAR(screen->pyramidHolderView->frame().center().x(), screen->detailsLabel->frame().center().x(), 0.01);
     EXPECT_EQ(screen->similarFragrancesLabel->frame().top(), 400 + 80);
     EXPECT_NEAR(screen->similarFragrancesLabel->frame().center().x(), 512, 0.01);
@@ -450,6 +456,27 @@ TEST_F(DetailsScreenTest, CardsPushTheDetailsOfTheirRecommendation)
     EXPECT_EQ(navigation()->topViewController(), screen);
 }
 
+TEST_F(DetailsScreenTest, TogglesTakeTapsOverAFingertipAroundTheirIcons)
+{
+    Details* screen = open(101);
+    // Each toggle in turn: a tap on its edge, just outside its 39 x 38 icon, swaps to the other.
+    for (int swap = 0; swap < 4; ++swap) {
+        const bool pyramidShown = screen->bottleHolderView;
+        View* toggle = pyramidShown ? screen->bottleHolderView : screen->pyramidHolderView;
+        SCOPED_TRACE(toggle->objectName().toStdString());
+        window->layoutIfNeeded();
+        EXPECT_GE(toggle->frame().height(), 44);
+        EXPECT_GE(toggle->frame().width(), 44);
+        const QRectF icon = iconFrame(toggle);
+        EXPECT_EQ(icon.size(), QSizeF(39, 38));
+        EXPECT_NEAR(icon.center().y(), toggle->frame().center().y(), 0.01);
+        const QPointF edge = swap % 2 ? QPointF(toggle->bounds().width() / 2, toggle->bounds().height() - 0.5) : QPointF(4, 0.5);
+        ASSERT_FALSE(icon.translated(-toggle->frame().topLeft()).contains(edge));
+        touch(toggle, edge);
+        EXPECT_EQ(screen->bottleHolderView == nullptr, pyramidShown) << "the tap on the edge swapped the toggle";
+    }
+}
+
 TEST_F(DetailsScreenTest, PyramidBandsByTapAndBackToTheBottle)
 {
     Details* screen = open(101);
@@ -465,7 +492,7 @@ TEST_F(DetailsScreenTest, PyramidBandsByTapAndBackToTheBottle)
     EXPECT_EQ(screen->pyramidTableView->frame().size(), QSizeF(400, 200));
     EXPECT_EQ(screen->pyramidTableView->frame().top(), screen->thingsLabel->frame().bottom() + 16);
     EXPECT_NEAR(screen->pyramidTableView->frame().center().x(), screen->fragranceNameLabel->frame().center().x(), 0.01);
-    EXPECT_EQ(screen->bottleHolderView->frame().top(), screen->pyramidTableView->frame().bottom() + 16);
+    EXPECT_EQ(iconFrame(screen->bottleHolderView).top(), screen->pyramidTableView->frame().bottom() + 16);
 
     // One tap, one band change; exactly on a third the lower band (a pyramid without its record is left out).
     SystemLog::Capture log;
@@ -488,7 +515,7 @@ TEST_F(DetailsScreenTest, PyramidBandsByTapAndBackToTheBottle)
     window->layoutIfNeeded();
     EXPECT_EQ(screen->detailsLabel->frame().topLeft(), QPointF(80, screen->thingsLabel->frame().bottom() + 16));
     EXPECT_EQ(screen->fragranceNameLabel->frame().top(), 40);
-    EXPECT_EQ(screen->pyramidHolderView->frame().top(), screen->detailsLabel->frame().bottom() + 16);
+    EXPECT_EQ(iconFrame(screen->pyramidHolderView).top(), screen->detailsLabel->frame().bottom() + 16);
     touch(screen->pyramidHolderView, QPointF(4, 4));
     EXPECT_EQ(screen->pyramidType, 1);
     EXPECT_EQ(rows(screen), QStringList{"Pink Pepper"});
@@ -537,18 +564,19 @@ TEST_F(DetailsScreenTest, NoteRowKeepsTheFamilyBannerAndReturningShowsTheScreenA
 
 TEST_F(DetailsScreenTest, OneViewedEventPerScreenWithNameAndBrand)
 {
-    // The process-wide client keeps its outbox in the home of the first test of the process;
-    // every test runs in a process of its own.
-    Analytics& analytics = Analytics::sharedInstance();
-    analytics.trackerWithTrackingId(QStringLiteral("UA-details"));
+    // Earlier tests of the process may have left hits of their own: only the newer ones count.
+    test::processAnalytics().trackerWithTrackingId(QStringLiteral("UA-details"));
+    const std::vector<Hit> earlier = test::recordedHits();
+    const qint64 lastEarlier = earlier.empty() ? 0 : earlier.back().id;
     Details* first = open(101);
     tapTile(first, Details::kBrandTag);
     handedToList();
     open(102);
-    analytics.flush();
     QList<QMap<QString, QString>> events;
     int views = 0;
-    for (const Hit& hit : Outbox(analytics.outboxPath()).oldest(1000)) {
+    for (const Hit& hit : test::recordedHits()) {
+        if (hit.id <= lastEarlier)
+            continue;
         views += hit.type == Hit::Type::ScreenView && hit.screenName == QStringLiteral("Fragrance View") ? 1 : 0;
         if (hit.type == Hit::Type::Event) {
             EXPECT_EQ(hit.category, QStringLiteral("fragrance_viewed"));

@@ -238,12 +238,10 @@ TEST_F(NotStockedTest, BasedOnTextNamesTheFragranceOnly)
 
 TEST_F(NotStockedTest, OneOutOfStockEventPerAppearanceAndTheSameCardsOnReturn)
 {
-    Analytics& analytics = Analytics::sharedInstance();
-    analytics.trackerWithTrackingId(QStringLiteral("UA-test"));
-    const auto events = [&analytics](const QString& label) {
-        analytics.flush();
+    processAnalytics().trackerWithTrackingId(QStringLiteral("UA-test"));
+    const auto events = [](const QString& label) {
         int count = 0;
-        for (const Hit& hit : Outbox(analytics.outboxPath()).oldest(100000)) {
+        for (const Hit& hit : recordedHits()) {
             if (hit.type == Hit::Type::Event && hit.action == QLatin1String("out_of_stock") && hit.label == label) {
                 EXPECT_EQ(hit.category, QStringLiteral("ui_action"));
                 EXPECT_FALSE(hit.value);

@@ -2,6 +2,8 @@
 
 #include "data/DatabaseHelper.h"
 #include "data/Fragrance.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/analytics/Outbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,29 @@ inline QStringList names(const QList<Fragrance>& fragrances)
     return list;
 }
 
+// The process-wide analytics client keeps its outbox in the home of whoever used it first, and a
+// test's home goes with the test: it is made here, in a folder that lasts as long as the process.
+inline Analytics& processAnalytics()
+{
+    static QTemporaryDir folder;
+    static Analytics& analytics = []() -> Analytics& {
+        const QByteArray testHome = qgetenv("OLVY_HOME");
+        qputenv("OLVY_HOME", QFile::encodeName(folder.path()));
+        Analytics& shared = Analytics::sharedInstance();
+        qputenv("OLVY_HOME", testHome);
+        return shared;
+    }();
+    return analytics;
+}
+
+// Every hit recorded in this process so far, oldest first.
+inline std::vector<Hit> recordedHits()
+{
+    Analytics& analytics = processAnalytics();
+    analytics.flush();
+    return Outbox(analytics.outboxPath()).oldest(Outbox::kDefaultLimit);
+}
+
 // A fresh home whose bundle holds the built bundle's configuration, string tables and pictures
 // and the fixture catalogue; the storyboard's initial scene in a window.
 class ScreensTest : public ::testing::Test {
@@ -59,6 +85,7 @@ public:
     ScreensTest()
     {
         application();
+        processAnalytics();
         DatabaseHelper::sharedInstance().closeDatabase();
         copyBundleResources(QStringLiteral(OLVY_BUILT_BUNDLE), home.bundlePath(), true);
         createCatalogue(QDir(home.bundlePath()).filePath(QStringLiteral("perfume_database.sqlite")),
