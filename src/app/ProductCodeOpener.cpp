@@ -17,6 +17,20 @@
 
 namespace olvy {
 
+namespace {
+
+const QString kNoMatchAlertName = QStringLiteral("noMatchingFragranceAlert");
+
+// The no-match alert of an earlier code while it is still up, or null.
+AlertView* shownNoMatchAlert()
+{
+    const QList<AlertView*> alerts = AlertView::visibleAlerts();
+    const auto found = std::find_if(alerts.cbegin(), alerts.cend(), [](const AlertView* alert) { return alert->objectName() == kNoMatchAlertName; });
+    return found == alerts.cend() ? nullptr : *found;
+}
+
+} // namespace
+
 ProductCodeOpener::ProductCodeOpener(NavigationController* navigation)
     : m_navigation(navigation)
 {
@@ -32,9 +46,14 @@ void ProductCodeOpener::openCode(const std::optional<QString>& code)
     const QString language = LanguageUtil::userLanguage();
     const QList<Fragrance> fragrances =
         fragrancesWithProductCodePrefix(FragranceManager().findFragrancesForEpos(*code, language), *code);
-    if (fragrances.isEmpty())
+    if (fragrances.isEmpty()) {
         showNoMatch();
-    else if (fragrances.size() == 1)
+        return;
+    }
+    // What this code opens answers the customer now: an earlier code's no-match alert goes.
+    if (AlertView* earlier = shownNoMatchAlert())
+        earlier->dismissWithClickedButtonIndex(0);
+    if (fragrances.size() == 1)
         showFragrance(fragrances.first());
     else
         showList(fragrances);
@@ -42,9 +61,13 @@ void ProductCodeOpener::openCode(const std::optional<QString>& code)
 
 void ProductCodeOpener::showNoMatch()
 {
-    auto* alert = new AlertView(localizedString(QStringLiteral("no_matching_fragrance.title")),
-        localizedString(QStringLiteral("no_matching_fragrance.message")), localizedString(QStringLiteral("all.ok")));
-    alert->show();
+    // Codes scanned in a row that match nothing share one alert: it already says so.
+    if (!shownNoMatchAlert()) {
+        auto* alert = new AlertView(localizedString(QStringLiteral("no_matching_fragrance.title")),
+            localizedString(QStringLiteral("no_matching_fragrance.message")), localizedString(QStringLiteral("all.ok")));
+        alert->setObjectName(kNoMatchAlertName);
+        alert->show();
+    }
     if (m_navigation)
         m_navigation->popToRootViewControllerAnimated(true);
 }

@@ -17,6 +17,8 @@ class ViewController;
 // screen; a code that matches nothing says so in an alert and returns there too; one stocked
 // fragrance opens its details over the home screen, one the shop does not sell its
 // not-stocked screen, and several a list of them ordered by name in the user language.
+// One no-match alert at most is up: a further code that matches nothing leaves it as it is,
+// and a code that opens something closes it.
 class ProductCodeOpener {
 public:
     explicit ProductCodeOpener(NavigationController* navigation);

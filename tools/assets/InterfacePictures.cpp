@@ -479,12 +479,13 @@ QList<Picture> pictures()
         house.lineTo(17, 25);
         stroke(p, house, Qt::white, 1.6);
     }});
-    // The shop's mark laid over the top-left corner of a shared details picture.
-    list.append({QStringLiteral("share_brand"), QSizeF(268, 60), [](QPainter& p, const QSizeF& size) {
+    // The shop's mark laid over the top-left corner of a shared details picture: under 40 points
+    // high, so that it stays in the margin above the fragrance's name.
+    list.append({QStringLiteral("share_brand"), QSizeF(180, 36), [](QPainter& p, const QSizeF& size) {
         QPainterPath tag;
         tag.addRoundedRect(QRectF(0, 0, size.width(), size.height()), 0, 0);
         p.fillPath(tag, QColor(0x1c, 0x1a, 0x18));
-        wordMark(p, QRectF(QPointF(0, 0), size), 26, 10, 48, 17, 3, QStringLiteral("MAISON VERBENA"));
+        wordMark(p, QRectF(QPointF(0, 0), size), 16, 6, 32, 11, 2, QStringLiteral("MAISON VERBENA"));
     }});
     list.append({QStringLiteral("button_sendto"), QSizeF(30, 30), [](QPainter& p, const QSizeF&) {
         QPainterPath envelope;

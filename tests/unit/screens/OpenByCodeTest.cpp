@@ -145,6 +145,38 @@ TEST_F(OpenByCodeTest, NoCodeReturnsToTheFirstScreenAndNoMatchSaysSo)
     }
 }
 
+TEST_F(OpenByCodeTest, OneNoMatchAlertForCodesInARowAndNoneOverWhatACodeOpens)
+{
+    NavigationController* navigation = start();
+    delegate.setWindow(window.get());
+    // Two unknown codes in a row, the second before the first alert is answered: one alert.
+    delegate.handleScannedCode(QStringLiteral("0000000000000"));
+    settle();
+    const QList<AlertView*> first = AlertView::visibleAlerts();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_TRUE(delegate.handleOpenURL(QUrl(QStringLiteral("olvy:open?code=9999"))));
+    settle();
+    EXPECT_EQ(AlertView::visibleAlerts(), first) << "the first alert stays, nothing stacks over it";
+    EXPECT_EQ(navigation->viewControllers().size(), 1);
+
+    // A known code opens its fragrance with no alert left over it.
+    delegate.handleScannedCode(QStringLiteral("8710000000028"));
+    settle();
+    EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+    auto* opened = dynamic_cast<OpenedScreen*>(navigation->topViewController());
+    ASSERT_TRUE(opened && opened->fragrance);
+    EXPECT_EQ(opened->fragrance->name, QStringLiteral("Rosewood Noir"));
+
+    // Once answered, the next unknown code has an alert of its own again.
+    delegate.handleScannedCode(QStringLiteral("0000000000000"));
+    settle();
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 1);
+    AlertView::visibleAlerts().first()->dismissWithClickedButtonIndex(0);
+    delegate.handleScannedCode(QStringLiteral("1111111111111"));
+    settle();
+    EXPECT_EQ(AlertView::visibleAlerts().size(), 1);
+}
+
 TEST_F(OpenByCodeTest, TheAlertSpeaksTheUserLanguage)
 {
     const struct {

@@ -162,6 +162,8 @@ TEST_F(ShareTest, ThePictureCarriesTheBrandMarkAndTheScreenDoesNot)
     EXPECT_NE(before.pixelColor(corner), picture.pixelColor(corner));
     EXPECT_EQ(after.pixelColor(corner), before.pixelColor(corner));
     EXPECT_FALSE(test::viewNamed(details->view(), QStringLiteral("shareBrandImageView")));
+    // The mark stays in the margin above the name, which the picture shows whole.
+    EXPECT_LT(brand.size().height(), details->fragranceNameLabel->convertRectToView(details->fragranceNameLabel->bounds(), details->view()).top());
     // Beyond the mark the picture is the screen.
     const QPoint beyond(int(brand.size().width()) + 40, 20);
     EXPECT_EQ(picture.pixelColor(beyond), before.pixelColor(beyond));
