@@ -133,9 +133,11 @@ struct Shop {
             results->fragrances = FragranceManager().allFragrancesForLanguage(QStringLiteral("en"));
         if (auto* style = qobject_cast<OlvyStyleFragrancesViewController*>(screen))
             style->fragranceStyle = StyleManager().findAllStyles().value(0);
-        // The details and pyramid screens of a stocked fragrance with notes and a full grid.
+        // The details and pyramid screens of a stocked fragrance with notes and a full grid; the
+        // not-stocked screen of an unstocked one with four suggestions to draw.
         const QString language = QStringLiteral("en");
-        FragranceDestination::handOver(screen, FragranceManager().findFragrancesForSearchTerm(QStringLiteral("Blue Hour"), language).value(0));
+        const QString handedOver = scene == scenes::kNotStocked ? QStringLiteral("Grapefruit Riviera") : QStringLiteral("Blue Hour");
+        FragranceDestination::handOver(screen, FragranceManager().findFragrancesForSearchTerm(handedOver, language).value(0));
         return screen;
     }
     template <class Screen>
@@ -311,7 +313,7 @@ int main(int argc, char** argv)
     g_shop = &shop;
 
     for (const QString& scene : {scenes::kIntro, scenes::kHome, scenes::kSearch, scenes::kResults, scenes::kStyle,
-             scenes::kStyleFragrances, scenes::kWheel, scenes::kFragranceDetails, scenes::kPyramid})
+             scenes::kStyleFragrances, scenes::kWheel, scenes::kFragranceDetails, scenes::kPyramid, scenes::kNotStocked})
         registerFirstAppearance(scene);
     registerWheelDrag();
     registerWheelCoast();

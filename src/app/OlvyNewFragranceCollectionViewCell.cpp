@@ -116,7 +116,7 @@ void OlvyNewFragranceCollectionViewCell::layoutSubviews()
     if (picture != m_shownPicture || m_showsPlaceholder) {
         Image bottle;
         if (std::optional<QByteArray> bytes = ImageManager::sharedInstance().largeImageforFragrance(*fragrance))
-            bottle = Image(QImage::fromData(*bytes), 1, picture);
+            bottle = Image::fromEncoded(*bytes, picture);
         m_showsPlaceholder = bottle.isNull();
         fragranceImageView->setImage(m_showsPlaceholder ? bottlePlaceholder() : bottle);
         m_shownPicture = picture;

@@ -40,7 +40,9 @@ protected:
 
 private:
     // The bottle picture is read from the image store once per fragrance shown, and again when
-    // the store reports a new picture while this card shows the placeholder bottle.
+    // the store reports a new picture while this card shows the placeholder bottle; it is
+    // decoded when painted, through the picture cache, so a card built again for a bottle
+    // shown before does not decode it again.
     std::optional<QString> m_shownPicture;
     bool m_showsPlaceholder = false;
     quint64 m_pictureObserver = 0;

@@ -38,7 +38,7 @@ Image bottleImage(const Fragrance& fragrance)
     const std::optional<QByteArray> bytes = ImageManager::sharedInstance().mediumImageforFragrance(fragrance);
     if (!bytes)
         return {};
-    return Image(QImage::fromData(*bytes), 1, fragrance.mediumImage.value_or(fragrance.largeImage.value_or(QString())));
+    return Image::fromEncoded(*bytes, fragrance.mediumImage.value_or(fragrance.largeImage.value_or(QString())));
 }
 
 // A toggle goes from the screen and is deleted once its own tap has finished.

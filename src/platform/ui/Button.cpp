@@ -80,11 +80,8 @@ void Button::draw(QPainter& painter) const
     else if (!isEnabled())
         painter.setOpacity(painter.opacity() * 0.35);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!m_backgroundImage.isNull())
-        painter.drawImage(bounds(), m_backgroundImage.pixels());
-    if (!m_image.isNull())
-        painter.drawImage(ImageView::placement(m_image.size(), bounds(), ImageView::ContentMode::Center),
-            m_image.pixels());
+    m_backgroundImage.draw(painter, bounds());
+    m_image.draw(painter, ImageView::placement(m_image.size(), bounds(), ImageView::ContentMode::Center));
     if (!m_title.isEmpty()) {
         painter.setFont(m_font);
         painter.setPen(m_titleColor);

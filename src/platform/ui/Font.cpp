@@ -3,6 +3,9 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <array>
+#include <iterator>
+
 namespace olvy {
 
 namespace {
@@ -32,6 +35,20 @@ void setCanvasSize(QFont& font, qreal size)
     font.setPixelSize(qMax(1, qRound(size)));
 }
 
+// Asking the font database for a family goes through fontconfig's substitution every time
+// (a screen of labels spent most of its first appearance there), and the installed fonts do
+// not change while the program runs: which faces are installed is looked up once.
+const std::array<bool, std::size(kFaces)>& installedFaces()
+{
+    static const std::array<bool, std::size(kFaces)> installed = [] {
+        std::array<bool, std::size(kFaces)> found{};
+        for (size_t i = 0; i < std::size(kFaces); ++i)
+            found[i] = QFontDatabase::hasFamily(QString::fromLatin1(kFaces[i].family));
+        return found;
+    }();
+    return installed;
+}
+
 } // namespace
 
 QFont Font::systemFont(qreal size)
@@ -43,13 +60,13 @@ QFont Font::systemFont(qreal size)
 
 QFont Font::fontWithName(const QString& name, qreal size)
 {
-    for (const Face& face : kFaces) {
+    for (size_t i = 0; i < std::size(kFaces); ++i) {
+        const Face& face = kFaces[i];
         if (name != QLatin1String(face.name))
             continue;
-        const QString family = QString::fromLatin1(face.family);
-        if (!QFontDatabase::hasFamily(family))
+        if (!installedFaces()[i])
             break;
-        QFont font(family);
+        QFont font(QString::fromLatin1(face.family));
         setCanvasSize(font, size);
         font.setWeight(face.weight);
         font.setItalic(face.italic);

@@ -2,24 +2,70 @@
 
 #include "platform/foundation/Bundle.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QMutex>
+#include <QPainter>
 
 namespace olvy {
 
 Image::Image(QImage pixels, qreal scale, QString name)
     : m_pixels(std::move(pixels))
+    , m_pixelSize(m_pixels.size())
     , m_scale(scale > 0 ? scale : 1)
     , m_name(std::move(name))
 {
 }
 
+Image Image::fromEncoded(const QByteArray& encoded, QString name)
+{
+    QBuffer buffer;
+    buffer.setData(encoded);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!reader.canRead() || size.isEmpty())
+        return {};
+    Image image;
+    image.m_encoded = std::make_shared<const Encoded>(Encoded{encoded, PictureCache::Content::of(encoded)});
+    image.m_pixelSize = size;
+    image.m_name = std::move(name);
+    return image;
+}
+
 QSizeF Image::size() const
 {
-    return QSizeF(m_pixels.width() / m_scale, m_pixels.height() / m_scale);
+    return QSizeF(m_pixelSize.width() / m_scale, m_pixelSize.height() / m_scale);
+}
+
+QImage Image::pixels() const
+{
+    return m_encoded ? decodedAt(m_pixelSize) : m_pixels;
+}
+
+QImage Image::decodedAt(QSize size) const
+{
+    return PictureCache::shared().decoded(m_encoded->bytes, m_encoded->content, size, m_name);
+}
+
+void Image::draw(QPainter& painter, const QRectF& target) const
+{
+    if (isNull())
+        return;
+    if (!m_encoded) {
+        painter.drawImage(target, m_pixels);
+        return;
+    }
+    QSize size = m_pixelSize;
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() <= QTransform::TxScale) {
+        const QSize covered = toDevice.mapRect(target).size().toSize();
+        if (!covered.isEmpty() && covered.width() <= size.width() && covered.height() <= size.height())
+            size = covered;
+    }
+    painter.drawImage(target, decodedAt(size));
 }
 
 Image Image::fromFile(const QString& path)

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "platform/ui/PictureCache.h"
+
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+
+#include <memory>
+
+class QPainter;
+class QRectF;
 
 namespace olvy {
 
@@ -19,16 +26,36 @@ public:
     static Image named(const QString& name);
     // A picture file; a file name ending in "@2x" before the extension is taken as two pixels per point.
     static Image fromFile(const QString& path);
+    // Encoded JPEG or PNG bytes, one pixel per point, read only as far as their size until the
+    // picture is drawn; then decoded at the pixel size it is drawn at (a 500 x 700 bottle shown
+    // 169 x 236 points at 1x decodes to 169 x 236 pixels) and kept in the picture cache. Null
+    // when the bytes do not begin a picture the reader knows.
+    static Image fromEncoded(const QByteArray& encoded, QString name = {});
 
-    bool isNull() const { return m_pixels.isNull(); }
+    bool isNull() const { return m_pixelSize.isEmpty(); }
     QSizeF size() const;
     qreal scale() const { return m_scale; }
-    const QImage& pixels() const { return m_pixels; }
+    // Every pixel of the picture (an encoded one decoded at its own size).
+    QImage pixels() const;
     // The bundle name or file name the picture came from, for the automation tree.
     const QString& name() const { return m_name; }
 
+    // Paints the picture over `target` with the painter's transform and hints. An encoded
+    // picture is decoded at the pixels `target` covers on the device when that is fewer than its
+    // own (and it is not turned); a larger target scales up its own pixels.
+    void draw(QPainter& painter, const QRectF& target) const;
+
 private:
+    struct Encoded {
+        QByteArray bytes;
+        PictureCache::Content content;
+    };
+    QImage decodedAt(QSize size) const;
+
     QImage m_pixels;
+    // Set instead of m_pixels for an encoded picture; shared by the copies of the image.
+    std::shared_ptr<const Encoded> m_encoded;
+    QSize m_pixelSize;
     qreal m_scale = 1;
     QString m_name;
 };

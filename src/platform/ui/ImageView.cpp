@@ -68,7 +68,7 @@ void ImageView::draw(QPainter& painter) const
     const QRectF target = placement(m_image.size(), bounds(), m_mode);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, m_image.pixels());
+    m_image.draw(painter, target);
     painter.restore();
 }
 

@@ -1,0 +1,171 @@
+// Encoded pictures: decoded only when drawn, at the device pixels they cover, kept in a cache
+// bounded by bytes that knows a picture by its bytes, never by its name.
+#include "UiTestSupport.h"
+
+#include "platform/foundation/SystemLog.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/PictureCache.h"
+
+#include <QBuffer>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace olvy {
+namespace {
+
+// A picture of `size` pixels, its top half `top` and its bottom half `bottom`, encoded.
+QByteArray encodedPicture(QSize size, QColor top, QColor bottom, const char* format = "JPEG")
+{
+    QImage pixels(size, QImage::Format_RGB32);
+    pixels.fill(bottom);
+    QPainter(&pixels).fillRect(QRect(0, 0, size.width(), size.height() / 2), top);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(pixels.save(&buffer, format, 95));
+    return bytes;
+}
+
+bool near(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) < 24 && qAbs(a.green() - b.green()) < 24 && qAbs(a.blue() - b.blue()) < 24;
+}
+
+// A canvas of `points` at `scale` device pixels per point, white.
+QImage canvas(QSize points, qreal scale)
+{
+    QImage image(points * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    return image;
+}
+
+void drawOn(QImage& image, const Image& picture, const QRectF& target, const QTransform& transform = {})
+{
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(transform);
+    picture.draw(painter, target);
+}
+
+TEST(PictureTest, AnEncodedPictureIsDecodedAtTheDevicePixelsItCovers)
+{
+    test::application();
+    const QColor red(0xd0, 0x20, 0x30), blue(0x20, 0x40, 0xc0);
+    const auto tallPicture = [&](int shade) {
+        return Image::fromEncoded(encodedPicture(QSize(500, 700), red, QColor(0x20, shade, 0xc0)), QStringLiteral("tall.jpg"));
+    };
+    const Image picture = tallPicture(0x40);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSizeF(500, 700));
+    EXPECT_EQ(picture.name(), QStringLiteral("tall.jpg"));
+
+    // Pixel density of the canvas, the painter's own transform (the letterboxed window), and
+    // the decoded size that follows for a target of 100 x 140 points.
+    const struct {
+        qreal density;
+        QTransform transform;
+        QSize decoded;
+    } cases[] = {
+        {1, {}, {100, 140}},
+        {2, {}, {200, 280}},
+        {1, QTransform::fromTranslate(3, 5).scale(1.5, 1.5), {150, 210}},
+        // Larger than the picture: its own pixels, scaled up when painted.
+        {2, QTransform::fromScale(4, 4), {500, 700}},
+        // Turned: drawn from its own pixels too.
+        {1, QTransform().rotate(10), {500, 700}},
+    };
+    int shade = 0x50;
+    for (const auto& c : cases) {
+        // A picture of its own for each case, so that every one starts undecoded.
+        const Image drawn = tallPicture(shade += 0x10);
+        PictureCache& cache = PictureCache::shared();
+        const qsizetype before = cache.bytes();
+        QImage image = canvas(QSize(800, 800), c.density);
+        drawOn(image, drawn, QRectF(10, 10, 100, 140), c.transform);
+        EXPECT_EQ(cache.bytes() - before, qsizetype(c.decoded.width()) * c.decoded.height() * 4) << c.decoded.width();
+        // Drawn again, it comes from the cache.
+        drawOn(image, drawn, QRectF(10, 10, 100, 140), c.transform);
+        EXPECT_EQ(cache.bytes() - before, qsizetype(c.decoded.width()) * c.decoded.height() * 4) << c.decoded.width();
+    }
+    QImage image = canvas(QSize(200, 200), 2);
+    drawOn(image, picture, QRectF(10, 10, 100, 140));
+    EXPECT_TRUE(near(image.pixelColor(120, 60), red)) << "the top half";
+    EXPECT_TRUE(near(image.pixelColor(120, 240), blue)) << "the bottom half";
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::white)) << "outside the target";
+    EXPECT_EQ(picture.pixels().size(), QSize(500, 700));
+    EXPECT_TRUE(near(picture.pixels().pixelColor(250, 100), red));
+}
+
+TEST(PictureTest, NewBytesUnderTheNameOfAPictureShownBeforeShowTheNewPicture)
+{
+    test::application();
+    const QColor green(0x30, 0xa0, 0x40), grey(0x80, 0x80, 0x80), amber(0xe0, 0xa0, 0x10);
+    const QString name = QStringLiteral("f2001_large.jpg");
+    // The picture a card showed, then the one downloaded in its place for a new catalogue.
+    const QByteArray shown = encodedPicture(QSize(300, 400), green, grey);
+    const QByteArray replaced = encodedPicture(QSize(300, 400), amber, grey);
+    ImageView view;
+    view.setFrame(QRectF(0, 0, 150, 200));
+    for (const auto& [bytes, colour] : {std::pair{shown, green}, std::pair{replaced, amber}, std::pair{shown, green}}) {
+        view.setImage(Image::fromEncoded(bytes, name));
+        QImage image = canvas(QSize(150, 200), 1);
+        {
+            QPainter painter(&image);
+            view.render(painter);
+        }
+        EXPECT_TRUE(near(image.pixelColor(75, 40), colour)) << image.pixelColor(75, 40).name().toStdString();
+    }
+}
+
+TEST(PictureTest, TheCacheKeepsItsBudgetDroppingTheLeastRecentlyDrawnFirst)
+{
+    test::application();
+    const QSize size(40, 50);
+    const qsizetype pictureBytes = qsizetype(size.width()) * size.height() * 4;
+    PictureCache cache(3 * pictureBytes);
+    QList<QByteArray> pictures;
+    for (int i = 0; i < 4; ++i)
+        pictures.append(encodedPicture(size, QColor(40 * i, 200 - 40 * i, 90), Qt::black, "PNG"));
+    auto decode = [&](int i) {
+        return cache.decoded(pictures[i], PictureCache::Content::of(pictures[i]), size, QString::number(i)).cacheKey();
+    };
+    const qint64 first = decode(0), second = decode(1), third = decode(2);
+    EXPECT_EQ(cache.bytes(), 3 * pictureBytes);
+    EXPECT_EQ(decode(0), first) << "kept, and now the most recently drawn";
+    decode(3);
+    EXPECT_EQ(cache.count(), 3);
+    EXPECT_LE(cache.bytes(), cache.budget());
+    EXPECT_EQ(decode(0), first);
+    EXPECT_EQ(decode(2), third);
+    EXPECT_NE(decode(1), second) << "the least recently drawn went first and is decoded again";
+    EXPECT_LE(cache.bytes(), cache.budget());
+}
+
+TEST(PictureTest, BytesThatAreNoPictureOrCannotBeDecoded)
+{
+    test::application();
+    EXPECT_TRUE(Image::fromEncoded(QByteArrayLiteral("<html>not found</html>"), QStringLiteral("page.jpg")).isNull());
+    EXPECT_TRUE(Image::fromEncoded({}, QStringLiteral("empty.jpg")).isNull());
+
+    // A PNG whose header is whole and whose pixel data is spoilt.
+    QByteArray spoilt = encodedPicture(QSize(64, 64), Qt::red, Qt::blue, "PNG");
+    const qsizetype pixelData = spoilt.indexOf("IDAT") + 8;
+    ASSERT_LT(pixelData + 8, spoilt.size());
+    spoilt.replace(pixelData, 8, "spoilt!!");
+    const Image broken = Image::fromEncoded(spoilt, QStringLiteral("spoilt.png"));
+    ASSERT_FALSE(broken.isNull()) << "the size is known from the header";
+    EXPECT_EQ(broken.size(), QSizeF(64, 64));
+    SystemLog::Capture log;
+    QImage image = canvas(QSize(64, 64), 1);
+    drawOn(image, broken, QRectF(0, 0, 32, 32));
+    drawOn(image, broken, QRectF(0, 0, 32, 32));
+    EXPECT_EQ(image.pixelColor(16, 16), QColor(Qt::white)) << "nothing is drawn";
+    ASSERT_EQ(log.lines().size(), 1) << "logged once, not on every frame";
+    EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("picture spoilt.png cannot be decoded: "))) << log.lines().first().toStdString();
+}
+
+} // namespace
+} // namespace olvy
