@@ -20,26 +20,38 @@ StatementSlot forAccordSlot(linkStatements);
 StatementSlot forTypeSlot(linkStatements);
 StatementSlot deleteSlot(linkStatements);
 
+// The accord `accordId`: name, last_modified, note_consolidated_id from `position` on.
+Accord accordFrom(qint64 accordId, sqlite3_stmt* row, int position)
+{
+    Accord accord;
+    accord.accordId = accordId;
+    accord.name = columnText(row, position);
+    accord.lastModifiedOn = columnDate(row, position + 1);
+    accord.noteConsolidatedId = columnInteger(row, position + 2);
+    return accord;
+}
+
 // id, name, last_modified, note_consolidated_id
 Accord createAccord(sqlite3_stmt* row)
 {
-    Accord accord;
-    accord.accordId = columnInteger(row, 0);
-    accord.name = columnText(row, 1);
-    accord.lastModifiedOn = columnDate(row, 2);
-    accord.noteConsolidatedId = columnInteger(row, 3);
-    return accord;
+    return accordFrom(columnInteger(row, 0), row, 1);
+}
+
+// The link of the three identifiers, its details from `position` on.
+AccordFragranceLink linkFrom(qint64 fragranceId, qint64 accordId, qint64 accordTypeId, sqlite3_stmt* row, int position)
+{
+    AccordFragranceLink link;
+    link.fragranceId = fragranceId;
+    link.accordId = accordId;
+    link.accordTypeId = accordTypeId;
+    readLinkDetails(link, row, position);
+    return link;
 }
 
 // fragrance_id, accord_id, accord_type_id, dominant, impressions, last_modified, note_consolidated_id
 AccordFragranceLink createLink(sqlite3_stmt* row)
 {
-    AccordFragranceLink link;
-    link.fragranceId = columnInteger(row, 0);
-    link.accordId = columnInteger(row, 1);
-    link.accordTypeId = columnInteger(row, 2);
-    readLinkDetails(link, row, 3);
-    return link;
+    return linkFrom(columnInteger(row, 0), columnInteger(row, 1), columnInteger(row, 2), row, 3);
 }
 } // namespace
 
@@ -51,14 +63,7 @@ AccordManager::AccordManager()
 std::optional<Accord> AccordManager::findAccord(qint64 accordId)
 {
     return lookup(accordSlot, "select name, last_modified, note_consolidated_id from accord where id = ?",
-                  bindIdentifier(accordId), [&](sqlite3_stmt* row) {
-                      Accord accord;
-                      accord.accordId = accordId;
-                      accord.name = columnText(row, 0);
-                      accord.lastModifiedOn = columnDate(row, 1);
-                      accord.noteConsolidatedId = columnInteger(row, 2);
-                      return accord;
-                  });
+                  bindIdentifier(accordId), [&](sqlite3_stmt* row) { return accordFrom(accordId, row, 0); });
 }
 
 QList<Accord> AccordManager::findAccordsForSearchTerm(const QString& term)
@@ -93,14 +98,8 @@ std::optional<AccordFragranceLink> AccordFragranceLinkManager::find(qint64 fragr
         linkSlot,
         "select dominant, impressions, last_modified, note_consolidated_id from accord_fragrance_link where fragrance_id = ? "
         "and accord_id = ? and accord_type_id = ?",
-        bindIdentifiers(fragranceId, accordId, accordTypeId), [&](sqlite3_stmt* row) {
-            AccordFragranceLink link;
-            link.fragranceId = fragranceId;
-            link.accordId = accordId;
-            link.accordTypeId = accordTypeId;
-            readLinkDetails(link, row, 0);
-            return link;
-        });
+        bindIdentifiers(fragranceId, accordId, accordTypeId),
+        [&](sqlite3_stmt* row) { return linkFrom(fragranceId, accordId, accordTypeId, row, 0); });
 }
 
 QList<AccordFragranceLink> AccordFragranceLinkManager::findForFragrance(const Fragrance& fragrance)

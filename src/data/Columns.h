@@ -2,6 +2,8 @@
 
 #include "data/OlvyObject.h"
 
+#include <type_traits>
+
 struct sqlite3_stmt;
 
 namespace olvy {
@@ -31,6 +33,21 @@ void readLinkDetails(Link& link, sqlite3_stmt* row, int position)
     link.impressions = columnFlag(row, position + 1);
     link.lastModifiedOn = columnDate(row, position + 2);
     link.noteConsolidatedId = columnInteger(row, position + 3);
+}
+
+// The record of a lookup by key: `key` holds the value asked for, the text columns from `position`
+// on fill `texts` in the order given, and last_modified follows them.
+template <class Record, class Key, class... Texts>
+auto keyedRecord(Key Record::*key, std::type_identity_t<Key> value, int position, Texts Record::*... texts)
+{
+    return [=](sqlite3_stmt* row) {
+        Record record;
+        record.*key = value;
+        int column = position;
+        ((record.*texts = columnText(row, column++)), ...);
+        record.lastModifiedOn = columnDate(row, column);
+        return record;
+    };
 }
 
 } // namespace olvy

@@ -38,16 +38,20 @@ TermSearch termSearch(const QString& language)
     return OLVY_NOTE_SEARCH("name");
 }
 
+// The note `noteConsolidatedId`: name, fr_name, nl_name from `position` on.
+NoteConsolidated noteFrom(qint64 noteConsolidatedId, sqlite3_stmt* row, int position, const QString& language)
+{
+    NoteConsolidated note;
+    note.noteConsolidatedId = noteConsolidatedId;
+    note.safeName = columnText(row, position);
+    note.name = textForLanguage(language, note.safeName, columnText(row, position + 1), columnText(row, position + 2));
+    return note;
+}
+
 // id, name, fr_name, nl_name
 auto noteIn(const QString& language)
 {
-    return [language](sqlite3_stmt* row) {
-        NoteConsolidated note;
-        note.noteConsolidatedId = columnInteger(row, 0);
-        note.safeName = columnText(row, 1);
-        note.name = textForLanguage(language, note.safeName, columnText(row, 2), columnText(row, 3));
-        return note;
-    };
+    return [language](sqlite3_stmt* row) { return noteFrom(columnInteger(row, 0), row, 1, language); };
 }
 } // namespace
 
@@ -59,13 +63,7 @@ NoteConsolidatedManager::NoteConsolidatedManager()
 std::optional<NoteConsolidated> NoteConsolidatedManager::findNoteConsolidated(qint64 noteConsolidatedId, const QString& language)
 {
     return lookup(noteSlot, "select name, fr_name, nl_name from note_consolidated where id = ?", bindIdentifier(noteConsolidatedId),
-                  [&](sqlite3_stmt* row) {
-                      NoteConsolidated note;
-                      note.noteConsolidatedId = noteConsolidatedId;
-                      note.safeName = columnText(row, 0);
-                      note.name = textForLanguage(language, note.safeName, columnText(row, 1), columnText(row, 2));
-                      return note;
-                  });
+                  [&](sqlite3_stmt* row) { return noteFrom(noteConsolidatedId, row, 0, language); });
 }
 
 QList<NoteConsolidated> NoteConsolidatedManager::findNotesConsolidatedForSearchTerm(const QString& term, const QString& language)

@@ -29,6 +29,18 @@ Pyramid createPyramid(sqlite3_stmt* row)
     pyramid.noteConsolidatedId = columnInteger(row, 3);
     return pyramid;
 }
+
+// The link of the three identifiers; dominant, impressions, last_modified and
+// note_consolidated_id are columns 2 to 5 of every link query.
+PyramidFragranceLink linkFrom(qint64 fragranceId, qint64 pyramidId, qint64 pyramidTypeId, sqlite3_stmt* row)
+{
+    PyramidFragranceLink link;
+    link.fragranceId = fragranceId;
+    link.pyramidId = pyramidId;
+    link.pyramidTypeId = pyramidTypeId;
+    readLinkDetails(link, row, 2);
+    return link;
+}
 } // namespace
 
 PyramidManager::PyramidManager()
@@ -84,12 +96,7 @@ QList<PyramidFragranceLink> PyramidFragranceLinkManager::findForFragrance(const 
                    "select pyramid_id, pyramid_type_id, dominant, impressions, last_modified, note_consolidated_id from "
                    "pyramid_fragrance_link where fragrance_id = ?",
                    bindIdentifier(fragrance.fragranceId), [&](sqlite3_stmt* row) {
-                       PyramidFragranceLink link;
-                       link.fragranceId = fragrance.fragranceId;
-                       link.pyramidId = columnInteger(row, 0);
-                       link.pyramidTypeId = columnInteger(row, 1);
-                       readLinkDetails(link, row, 2);
-                       return link;
+                       return linkFrom(fragrance.fragranceId, columnInteger(row, 0), columnInteger(row, 1), row);
                    });
 }
 
@@ -99,12 +106,7 @@ QList<PyramidFragranceLink> PyramidFragranceLinkManager::findForPyramid(const Py
                    "select fragrance_id, pyramid_type_id, dominant, impressions, last_modified, note_consolidated_id from "
                    "pyramid_fragrance_link where pyramid_id = ?",
                    bindIdentifier(pyramid.pyramidId), [&](sqlite3_stmt* row) {
-                       PyramidFragranceLink link;
-                       link.pyramidId = pyramid.pyramidId;
-                       link.fragranceId = columnInteger(row, 0);
-                       link.pyramidTypeId = columnInteger(row, 1);
-                       readLinkDetails(link, row, 2);
-                       return link;
+                       return linkFrom(columnInteger(row, 0), pyramid.pyramidId, columnInteger(row, 1), row);
                    });
 }
 
@@ -114,11 +116,8 @@ QList<PyramidFragranceLink> PyramidFragranceLinkManager::findForPyramidType(cons
                    "select fragrance_id, pyramid_id, dominant, impressions, last_modified, note_consolidated_id from "
                    "pyramid_fragrance_link where pyramid_id = ?",
                    bindIdentifier(pyramidType.pyramidTypeId), [](sqlite3_stmt* row) {
-                       PyramidFragranceLink link;
-                       link.fragranceId = columnInteger(row, 0);
-                       link.pyramidId = columnInteger(row, 1);
-                       readLinkDetails(link, row, 2);
-                       return link;
+                       // The query reads no type; the link's type stays 0.
+                       return linkFrom(columnInteger(row, 0), columnInteger(row, 1), 0, row);
                    });
 }
 

@@ -5,38 +5,31 @@
 namespace olvy {
 
 namespace {
-StatementGroup familyStatements;
-StatementSlot familySlot(familyStatements);
-StatementGroup genderStatements;
-StatementSlot genderSlot(genderStatements);
-StatementGroup noteStatements;
-StatementSlot noteSlot(noteStatements);
-StatementGroup subNoteStatements;
-StatementSlot subNoteSlot(subNoteStatements);
-StatementGroup storyStatements;
-StatementSlot storySlot(storyStatements);
-StatementGroup ownerStatements;
-StatementSlot ownerSlot(ownerStatements);
-StatementGroup supplierStatements;
-StatementSlot supplierSlot(supplierStatements);
-StatementGroup perfumerStatements;
-StatementSlot perfumerSlot(perfumerStatements);
-StatementSlot perfumerSearchSlot(perfumerStatements);
-StatementGroup bottleDesignerStatements;
-StatementSlot bottleDesignerSlot(bottleDesignerStatements);
-StatementGroup creativeDirectionStatements;
-StatementSlot creativeDirectionSlot(creativeDirectionStatements);
-StatementGroup accordTypeStatements;
-StatementSlot accordTypeSlot(accordTypeStatements);
-StatementGroup pyramidTypeStatements;
-StatementSlot pyramidTypeSlot(pyramidTypeStatements);
+// The statements of one manager: its group and the lookup by key.
+struct LookupStatements {
+    StatementGroup group;
+    StatementSlot find{group};
+};
+LookupStatements familyStatements;
+LookupStatements genderStatements;
+LookupStatements noteStatements;
+LookupStatements subNoteStatements;
+LookupStatements storyStatements;
+LookupStatements ownerStatements;
+LookupStatements supplierStatements;
+LookupStatements perfumerStatements;
+StatementSlot perfumerSearchSlot(perfumerStatements.group);
+LookupStatements bottleDesignerStatements;
+LookupStatements creativeDirectionStatements;
+LookupStatements accordTypeStatements;
+LookupStatements pyramidTypeStatements;
 } // namespace
 
-FamilyManager::FamilyManager() : DataManager(familyStatements) {}
+FamilyManager::FamilyManager() : DataManager(familyStatements.group) {}
 
 std::optional<Family> FamilyManager::findFamily(qint64 familyId, const QString& language)
 {
-    return lookup(familySlot, "select * from family where id = ?", bindIdentifier(familyId), [&](sqlite3_stmt* row) {
+    return lookup(familyStatements.find, "select * from family where id = ?", bindIdentifier(familyId), [&](sqlite3_stmt* row) {
         Family family;
         family.familyId = familyId;
         family.safeName = columnText(row, 1);
@@ -47,24 +40,19 @@ std::optional<Family> FamilyManager::findFamily(qint64 familyId, const QString& 
     });
 }
 
-GenderManager::GenderManager() : DataManager(genderStatements) {}
+GenderManager::GenderManager() : DataManager(genderStatements.group) {}
 
 std::optional<Gender> GenderManager::findGender(qint64 genderId)
 {
-    return lookup(genderSlot, "select * from gender where id = ?", bindIdentifier(genderId), [&](sqlite3_stmt* row) {
-        Gender gender;
-        gender.genderId = genderId;
-        gender.genderName = columnText(row, 1);
-        gender.lastModifiedOn = columnDate(row, 2);
-        return gender;
-    });
+    return lookup(genderStatements.find, "select * from gender where id = ?", bindIdentifier(genderId),
+                  keyedRecord(&Gender::genderId, genderId, 1, &Gender::genderName));
 }
 
-NoteManager::NoteManager() : DataManager(noteStatements) {}
+NoteManager::NoteManager() : DataManager(noteStatements.group) {}
 
 std::optional<Note> NoteManager::findNote(qint64 noteId, const QString& language)
 {
-    return lookup(noteSlot, "select name, fr_name, nl_name, sort_order, last_modified from note where id = ?",
+    return lookup(noteStatements.find, "select name, fr_name, nl_name, sort_order, last_modified from note where id = ?",
                   bindIdentifier(noteId), [&](sqlite3_stmt* row) {
                       Note note;
                       note.noteId = noteId;
@@ -75,28 +63,22 @@ std::optional<Note> NoteManager::findNote(qint64 noteId, const QString& language
                   });
 }
 
-SubNoteManager::SubNoteManager() : DataManager(subNoteStatements) {}
+SubNoteManager::SubNoteManager() : DataManager(subNoteStatements.group) {}
 
 std::optional<SubNote> SubNoteManager::findSubNote(const OptionalText& subNoteId)
 {
     if (!subNoteId)
         return std::nullopt;
-    return lookup(subNoteSlot, "select sub_note, last_modified from sub_note where id = ?", bindText(*subNoteId),
-                  [&](sqlite3_stmt* row) {
-                      SubNote subNote;
-                      subNote.subNoteId = subNoteId;
-                      subNote.subNote = columnText(row, 0);
-                      subNote.lastModifiedOn = columnDate(row, 1);
-                      return subNote;
-                  });
+    return lookup(subNoteStatements.find, "select sub_note, last_modified from sub_note where id = ?", bindText(*subNoteId),
+                  keyedRecord(&SubNote::subNoteId, subNoteId, 0, &SubNote::subNote));
 }
 
-StoryManager::StoryManager() : DataManager(storyStatements) {}
+StoryManager::StoryManager() : DataManager(storyStatements.group) {}
 
 std::optional<Story> StoryManager::findStory(qint64 storyId, const QString& language)
 {
-    return lookup(storySlot, "select story, last_modified, fr_story, nl_story from story where id = ?", bindIdentifier(storyId),
-                  [&](sqlite3_stmt* row) {
+    return lookup(storyStatements.find, "select story, last_modified, fr_story, nl_story from story where id = ?",
+                  bindIdentifier(storyId), [&](sqlite3_stmt* row) {
                       Story story;
                       story.storyId = storyId;
                       story.safeStory = columnText(row, 0);
@@ -106,48 +88,28 @@ std::optional<Story> StoryManager::findStory(qint64 storyId, const QString& lang
                   });
 }
 
-OwnerManager::OwnerManager() : DataManager(ownerStatements) {}
+OwnerManager::OwnerManager() : DataManager(ownerStatements.group) {}
 
 std::optional<Owner> OwnerManager::findOwner(qint64 ownerId)
 {
-    return lookup(ownerSlot, "select name, url, last_modified from owner where id = ?", bindIdentifier(ownerId),
-                  [&](sqlite3_stmt* row) {
-                      Owner owner;
-                      owner.ownerId = ownerId;
-                      owner.ownerName = columnText(row, 0);
-                      owner.url = columnText(row, 1);
-                      owner.lastModifiedOn = columnDate(row, 2);
-                      return owner;
-                  });
+    return lookup(ownerStatements.find, "select name, url, last_modified from owner where id = ?", bindIdentifier(ownerId),
+                  keyedRecord(&Owner::ownerId, ownerId, 0, &Owner::ownerName, &Owner::url));
 }
 
-SupplierManager::SupplierManager() : DataManager(supplierStatements) {}
+SupplierManager::SupplierManager() : DataManager(supplierStatements.group) {}
 
 std::optional<Supplier> SupplierManager::findSupplier(qint64 supplierId)
 {
-    return lookup(supplierSlot, "select name, url, last_modified from supplier where id = ?", bindIdentifier(supplierId),
-                  [&](sqlite3_stmt* row) {
-                      Supplier supplier;
-                      supplier.supplierId = supplierId;
-                      supplier.supplierName = columnText(row, 0);
-                      supplier.url = columnText(row, 1);
-                      supplier.lastModifiedOn = columnDate(row, 2);
-                      return supplier;
-                  });
+    return lookup(supplierStatements.find, "select name, url, last_modified from supplier where id = ?",
+                  bindIdentifier(supplierId), keyedRecord(&Supplier::supplierId, supplierId, 0, &Supplier::supplierName, &Supplier::url));
 }
 
-PerfumerManager::PerfumerManager() : DataManager(perfumerStatements) {}
+PerfumerManager::PerfumerManager() : DataManager(perfumerStatements.group) {}
 
 std::optional<Perfumer> PerfumerManager::findPerfumer(qint64 perfumerId)
 {
-    return lookup(perfumerSlot, "select name, last_modified from perfumer where id = ?", bindIdentifier(perfumerId),
-                  [&](sqlite3_stmt* row) {
-                      Perfumer perfumer;
-                      perfumer.perfumerId = perfumerId;
-                      perfumer.perfumerName = columnText(row, 0);
-                      perfumer.lastModifiedOn = columnDate(row, 1);
-                      return perfumer;
-                  });
+    return lookup(perfumerStatements.find, "select name, last_modified from perfumer where id = ?", bindIdentifier(perfumerId),
+                  keyedRecord(&Perfumer::perfumerId, perfumerId, 0, &Perfumer::perfumerName));
 }
 
 QList<Perfumer> PerfumerManager::findPerfumersForSearchTerm(const QString& term)
@@ -162,40 +124,30 @@ QList<Perfumer> PerfumerManager::findPerfumersForSearchTerm(const QString& term)
                    });
 }
 
-BottleDesignerManager::BottleDesignerManager() : DataManager(bottleDesignerStatements) {}
+BottleDesignerManager::BottleDesignerManager() : DataManager(bottleDesignerStatements.group) {}
 
 std::optional<BottleDesigner> BottleDesignerManager::findBottleDesigner(qint64 bottleDesignerId)
 {
-    return lookup(bottleDesignerSlot, "select name, url, last_modified from bottle_designer where id = ?",
-                  bindIdentifier(bottleDesignerId), [&](sqlite3_stmt* row) {
-                      BottleDesigner designer;
-                      designer.bottleDesignerId = bottleDesignerId;
-                      designer.designerName = columnText(row, 0);
-                      designer.designerURL = columnText(row, 1);
-                      designer.lastModifiedOn = columnDate(row, 2);
-                      return designer;
-                  });
+    return lookup(bottleDesignerStatements.find, "select name, url, last_modified from bottle_designer where id = ?",
+                  bindIdentifier(bottleDesignerId),
+                  keyedRecord(&BottleDesigner::bottleDesignerId, bottleDesignerId, 0, &BottleDesigner::designerName,
+                              &BottleDesigner::designerURL));
 }
 
-CreativeDirectionManager::CreativeDirectionManager() : DataManager(creativeDirectionStatements) {}
+CreativeDirectionManager::CreativeDirectionManager() : DataManager(creativeDirectionStatements.group) {}
 
 std::optional<CreativeDirection> CreativeDirectionManager::findCreativeDirection(qint64 fragranceId)
 {
-    return lookup(creativeDirectionSlot, "select direction, last_modified from creative_direction where fragrance_id = ?",
-                  bindIdentifier(fragranceId), [&](sqlite3_stmt* row) {
-                      CreativeDirection direction;
-                      direction.fragranceId = fragranceId;
-                      direction.direction = columnText(row, 0);
-                      direction.lastModifiedOn = columnDate(row, 1);
-                      return direction;
-                  });
+    return lookup(creativeDirectionStatements.find,
+                  "select direction, last_modified from creative_direction where fragrance_id = ?", bindIdentifier(fragranceId),
+                  keyedRecord(&CreativeDirection::fragranceId, fragranceId, 0, &CreativeDirection::direction));
 }
 
-AccordTypeManager::AccordTypeManager() : DataManager(accordTypeStatements) {}
+AccordTypeManager::AccordTypeManager() : DataManager(accordTypeStatements.group) {}
 
 std::optional<AccordType> AccordTypeManager::findAccordType(qint64 accordTypeId)
 {
-    return lookup(accordTypeSlot, "select accord_type from accord_type where id = ?", bindIdentifier(accordTypeId),
+    return lookup(accordTypeStatements.find, "select accord_type from accord_type where id = ?", bindIdentifier(accordTypeId),
                   [&](sqlite3_stmt* row) {
                       AccordType type;
                       type.accordTypeId = accordTypeId;
@@ -204,18 +156,12 @@ std::optional<AccordType> AccordTypeManager::findAccordType(qint64 accordTypeId)
                   });
 }
 
-PyramidTypeManager::PyramidTypeManager() : DataManager(pyramidTypeStatements) {}
+PyramidTypeManager::PyramidTypeManager() : DataManager(pyramidTypeStatements.group) {}
 
 std::optional<PyramidType> PyramidTypeManager::findPyramidType(qint64 pyramidTypeId)
 {
-    return lookup(pyramidTypeSlot, "select type, last_modified from pyramid_type where id = ?", bindIdentifier(pyramidTypeId),
-                  [&](sqlite3_stmt* row) {
-                      PyramidType type;
-                      type.pyramidTypeId = pyramidTypeId;
-                      type.type = columnText(row, 0);
-                      type.lastModifiedOn = columnDate(row, 1);
-                      return type;
-                  });
+    return lookup(pyramidTypeStatements.find, "select type, last_modified from pyramid_type where id = ?",
+                  bindIdentifier(pyramidTypeId), keyedRecord(&PyramidType::pyramidTypeId, pyramidTypeId, 0, &PyramidType::type));
 }
 
 } // namespace olvy
