@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 namespace olvy::catalog {
 
@@ -34,8 +36,8 @@ public:
     int below(int n) { return int(next() % quint64(n)); }
     int between(int low, int high) { return low + below(high - low + 1); }
     bool chance(double p) { return double(next() >> 11) * (1.0 / 9007199254740992.0) < p; }
-    template <typename T>
-    const T& pick(const std::vector<T>& list) { return list[size_t(below(int(list.size())))]; }
+    template <typename List>
+    const auto& pick(const List& list) { return list[size_t(below(int(std::size(list))))]; }
 
 private:
     quint64 m_state;
@@ -208,17 +210,17 @@ QString Synthesis::uniqueName(QSet<QString>& used, const std::function<QString()
 void Synthesis::writeReferenceTables()
 {
     Table family(*this, "family", {"id", "name", "family_group", "sort_order", "fr_name", "nl_name", "last_modified"});
-    for (size_t id = 0; id < v::families().size(); ++id) {
-        const v::Triple& f = v::families()[id];
-        family.add({qint64(id), text(f.en), text(v::familyGroups()[id]), qint64(id + 1), text(f.fr), text(f.nl), modified()});
+    for (size_t id = 0; id < v::families.size(); ++id) {
+        const v::Triple& f = v::families[id];
+        family.add({qint64(id), text(f.en), text(v::familyGroups[id]), qint64(id + 1), text(f.fr), text(f.nl), modified()});
     }
     Table gender(*this, "gender", {"id", "name", "last_modified"});
     gender.add({qint64(1), QStringLiteral("Feminine"), modified()});
     gender.add({qint64(2), QStringLiteral("Masculine"), modified()});
     gender.add({qint64(3), QStringLiteral("Unisex"), modified()});
     Table style(*this, "style", {"id", "name", "fr_name", "nl_name"});
-    for (size_t i = 0; i < v::styles().size(); ++i)
-        style.add({qint64(i + 1), text(v::styles()[i].en), text(v::styles()[i].fr), text(v::styles()[i].nl)});
+    for (size_t i = 0; i < v::styles.size(); ++i)
+        style.add({qint64(i + 1), text(v::styles[i].en), text(v::styles[i].fr), text(v::styles[i].nl)});
     Table pyramidType(*this, "pyramid_type", {"id", "type", "last_modified"});
     pyramidType.add({qint64(1), QStringLiteral("Top"), modified()});
     pyramidType.add({qint64(2), QStringLiteral("Middle"), modified()});
@@ -236,9 +238,9 @@ void Synthesis::writeBrands()
     const int owners = std::max(2, brands / 30);
     auto surname = [this] {
         switch (m_random.below(3)) {
-        case 0: return text(m_random.pick(v::frenchSurnames()));
-        case 1: return text(m_random.pick(v::dutchSurnames()));
-        default: return text(m_random.pick(v::otherSurnames()));
+        case 0: return text(m_random.pick(v::frenchSurnames));
+        case 1: return text(m_random.pick(v::dutchSurnames));
+        default: return text(m_random.pick(v::otherSurnames));
         }
     };
     QSet<QString> used;
@@ -260,14 +262,14 @@ void Synthesis::writeBrands()
         const bool celebrity = m_random.chance(0.06);
         const QString name = uniqueName(used, [&] {
             if (celebrity)
-                return text(m_random.pick(v::givenNames())) + QLatin1Char(' ') + surname();
+                return text(m_random.pick(v::givenNames)) + QLatin1Char(' ') + surname();
             switch (m_random.below(6)) {
-            case 0: return text(m_random.pick(v::brandWords())) + QLatin1Char(' ') + surname();
+            case 0: return text(m_random.pick(v::brandWords)) + QLatin1Char(' ') + surname();
             case 1: return surname() + QStringLiteral(" & ") + surname();
-            case 2: return text(m_random.pick(v::givenNames())) + QLatin1Char(' ') + surname();
-            case 3: return text(m_random.pick(v::brandWords())) + QLatin1Char(' ') + text(m_random.pick(v::invented()));
+            case 2: return text(m_random.pick(v::givenNames)) + QLatin1Char(' ') + surname();
+            case 3: return text(m_random.pick(v::brandWords)) + QLatin1Char(' ') + text(m_random.pick(v::invented));
             case 4: return surname() + QStringLiteral(" Parfums");
-            default: return text(m_random.pick(v::invented())) + QLatin1Char(' ') + surname();
+            default: return text(m_random.pick(v::invented)) + QLatin1Char(' ') + surname();
             }
         });
         m_brandNames.push_back(name);
@@ -284,19 +286,19 @@ void Synthesis::writeNotes()
 {
     // Consolidated notes: each ingredient on its own, then qualified ("Sicilian Bergamot"),
     // up to 2500 for the largest catalogues.
-    const auto& ingredients = v::ingredients();
+    const auto& ingredients = v::ingredients;
     const int wanted = std::clamp(m_options.fragrances / 48, int(ingredients.size()), 2500);
     Table consolidated(*this, "note_consolidated", {"id", "name", "fr_name", "nl_name", "last_modified"});
     Table pyramid(*this, "pyramid", {"id", "name", "last_modified", "note_consolidated_id"});
     m_pyramidsByLevel.assign(3, {});
-    const int combinations = int(ingredients.size() * (v::qualifiers().size() + 1));
+    const int combinations = int(ingredients.size() * (v::qualifiers.size() + 1));
     for (int k = 0; k < std::min(wanted, combinations); ++k) {
         const int i = k % int(ingredients.size());
         const int q = k / int(ingredients.size()) - 1;
         const v::Ingredient& ingredient = ingredients[size_t(i)];
         Names names{text(ingredient.en), capitalised(text(ingredient.fr)), capitalised(text(ingredient.nl))};
         if (q >= 0) {
-            const v::Qualifier& qualifier = v::qualifiers()[size_t(q)];
+            const v::Qualifier& qualifier = v::qualifiers[size_t(q)];
             names.en = text(qualifier.en) + QLatin1Char(' ') + names.en;
             names.fr = capitalised(text(ingredient.fr) + QLatin1Char(' ') + text(qualifier.fr));
             names.nl = capitalised(text(qualifier.nl) + QLatin1Char(' ') + text(ingredient.nl));
@@ -320,9 +322,9 @@ void Synthesis::writeNotes()
         }
     }
     Table accord(*this, "accord", {"id", "name", "last_modified", "note_consolidated_id"});
-    for (size_t a = 0; a < v::accords().size(); ++a) {
+    for (size_t a = 0; a < v::accords.size(); ++a) {
         const qint64 noteId = qint64(m_random.between(1, int(m_noteIngredient.size())));
-        accord.add({qint64(a + 1), text(v::accords()[a]), modified(), noteId});
+        accord.add({qint64(a + 1), text(v::accords[a]), modified(), noteId});
         m_accordNote.push_back(noteId);
     }
     // Main notes: the plain ingredients.
@@ -340,28 +342,30 @@ void Synthesis::writePeople()
     m_suppliers = std::max(3, m_options.fragrances / 5000);
     QSet<QString> used;
     auto person = [this] {
-        const auto& surnames = m_random.chance(0.5) ? v::frenchSurnames() : (m_random.chance(0.5) ? v::dutchSurnames() : v::otherSurnames());
-        return text(m_random.pick(v::givenNames())) + QLatin1Char(' ') + text(m_random.pick(surnames));
+        using Names = std::span<const char* const>;
+        const Names surnames = m_random.chance(0.5) ? Names(v::frenchSurnames)
+                                                    : (m_random.chance(0.5) ? Names(v::dutchSurnames) : Names(v::otherSurnames));
+        return text(m_random.pick(v::givenNames)) + QLatin1Char(' ') + text(m_random.pick(surnames));
     };
     Table perfumer(*this, "perfumer", {"id", "name", "last_modified"});
     for (int id = 1; id <= m_perfumers; ++id)
         perfumer.add({qint64(id), uniqueName(used, person), modified()});
     Table designer(*this, "bottle_designer", {"id", "name", "url", "last_modified"});
     for (int id = 1; id <= m_designers; ++id) {
-        const QString name = uniqueName(used, [&] { return QStringLiteral("Studio ") + text(m_random.pick(v::otherSurnames())); });
+        const QString name = uniqueName(used, [&] { return QStringLiteral("Studio ") + text(m_random.pick(v::otherSurnames)); });
         designer.add({qint64(id), name, QStringLiteral("https://%1.example").arg(slug(name)), modified()});
     }
     Table supplier(*this, "supplier", {"id", "name", "url", "last_modified"});
     for (int id = 1; id <= m_suppliers; ++id) {
-        const QString name = uniqueName(used, [&] { return text(m_random.pick(v::dutchSurnames())) + QStringLiteral(" Aromatics"); });
+        const QString name = uniqueName(used, [&] { return text(m_random.pick(v::dutchSurnames)) + QStringLiteral(" Aromatics"); });
         supplier.add({qint64(id), name, QStringLiteral("https://%1.example").arg(slug(name)), modified()});
     }
 }
 
 Names Synthesis::fragranceName()
 {
-    const v::Noun& noun = m_random.pick(v::nouns());
-    const v::Adjective& adjective = m_random.pick(v::adjectives());
+    const v::Noun& noun = m_random.pick(v::nouns);
+    const v::Adjective& adjective = m_random.pick(v::adjectives);
     Names names;
     switch (m_random.below(6)) {
     case 0:
@@ -371,7 +375,7 @@ Names Synthesis::fragranceName()
                  text(adjective.nl) + QLatin1Char(' ') + text(noun.nl)};
         break;
     case 2: {
-        const v::Noun& second = m_random.pick(v::nouns());
+        const v::Noun& second = m_random.pick(v::nouns);
         names = {text(noun.en) + QStringLiteral(" of ") + text(second.en), text(noun.fr) + QLatin1Char(' ') + frenchOf(text(second.fr)),
                  text(noun.nl) + QStringLiteral(" van ") + text(second.nl).toLower()};
         break;
@@ -391,11 +395,11 @@ Names Synthesis::fragranceName()
         break;
     }
     default:
-        names = {text(m_random.pick(v::invented())), std::nullopt, std::nullopt};
+        names = {text(m_random.pick(v::invented)), std::nullopt, std::nullopt};
         break;
     }
     if (m_random.chance(0.3)) {
-        const QString edition = text(m_random.pick(v::editions()));
+        const QString edition = text(m_random.pick(v::editions));
         names.en += edition;
         if (names.fr)
             *names.fr += edition;
@@ -431,20 +435,20 @@ void Synthesis::writeFragrances()
         "A radiant signature for every day.", "Made to be noticed, from the first spray.", "Fresh, clean and effortless.",
         "A warm trail for evenings out.", "The house's most-loved creation.", "Light enough for the office, bold enough for after.",
     };
-    m_byFamilyAndGender.assign(v::families().size(), std::vector<std::vector<size_t>>(4));
+    m_byFamilyAndGender.assign(v::families.size(), std::vector<std::vector<size_t>>(4));
     for (int n = 0; n < m_options.fragrances; ++n) {
         const qint64 id = 1000 + n;
         const Names names = fragranceName();
         const int brandIndex = m_random.below(int(m_brandNames.size()));
-        const int family = m_random.below(int(v::families().size()));
+        const int family = m_random.below(int(v::families.size()));
         const int gender = m_random.chance(0.45) ? 1 : (m_random.chance(0.7) ? 2 : 3);
-        const qint64 note = m_random.between(1, int(v::ingredients().size()));
+        const qint64 note = m_random.between(1, int(v::ingredients.size()));
         const bool showNotes = m_random.chance(0.85);
         const std::optional<qint64> storyId = m_random.chance(0.4) ? std::optional<qint64>(id) : std::nullopt;
         const QString file = slug(names.en) + QStringLiteral("-%1").arg(id);
         const SqliteValue pronunciation = !names.fr && !names.nl && m_random.chance(0.3) ? SqliteValue(folded(names.en).toLower()) : SqliteValue();
         fragrance.add({id, names.en, pronunciation, qint64(brandIndex + 1), qint64(gender), qint64(family), note,
-                       m_random.chance(0.5) ? SqliteValue(text(salesLines[m_random.below(6)])) : SqliteValue(), text(m_random.pick(v::countries())),
+                       m_random.chance(0.5) ? SqliteValue(text(salesLines[m_random.below(6)])) : SqliteValue(), text(m_random.pick(v::countries)),
                        qint64(m_random.between(1, 12)), qint64(1975 + int(std::sqrt(double(m_random.below(2500))))),
                        file + QStringLiteral("-large.jpg"), file + QStringLiteral("-medium.jpg"), file + QStringLiteral("-small.jpg"),
                        SqliteValue() /* search text: composed by the writer */, qint64(showNotes ? 1 : 0),
@@ -474,7 +478,7 @@ void Synthesis::writeFragranceLinks(const FragranceFacts& fragrance, bool showNo
                 const qint64 noteId = m_pyramidNote[size_t(pyramidId - 1)];
                 m_pyramidLinks->add({fragrance.id, pyramidId, qint64(level), qint64(c == 0 ? 1 : 0), qint64(0), modified(), noteId});
                 notes.push_back(noteId);
-                noteNames[level - 1].push_back(text(v::ingredients()[size_t(m_noteIngredient[size_t(noteId - 1)])].en).toLower());
+                noteNames[level - 1].push_back(text(v::ingredients[size_t(m_noteIngredient[size_t(noteId - 1)])].en).toLower());
             }
         }
     } else {
@@ -496,7 +500,7 @@ void Synthesis::writeFragranceLinks(const FragranceFacts& fragrance, bool showNo
         m_noteLinks->add({noteId, fragrance.id});
 
     if (storyId) {
-        const v::Triple& closing = m_random.pick(v::storyClosings());
+        const v::Triple& closing = m_random.pick(v::storyClosings);
         const bool pyramid = !noteNames[0].empty() && !noteNames[2].empty();
         const QString top = pyramid ? noteNames[0].front() : QString();
         const QString base = pyramid ? noteNames[2].front() : QString();
@@ -533,7 +537,7 @@ void Synthesis::writeRecommendations()
         for (int attempt = 0; int(chosen.size()) < count && attempt < count * 4; ++attempt) {
             const int slot = int(chosen.size());
             const int gender = slot < count / 2 ? (parent.gender == 3 ? 3 : parent.gender) : (slot < count * 3 / 4 ? opposite : 3);
-            const int family = m_random.chance(0.75) ? parent.family : m_random.below(int(v::families().size()));
+            const int family = m_random.chance(0.75) ? parent.family : m_random.below(int(v::families.size()));
             const auto& pool = m_byFamilyAndGender[size_t(family)][size_t(gender)];
             if (pool.empty())
                 continue;
