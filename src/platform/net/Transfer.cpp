@@ -14,7 +14,7 @@ namespace olvy {
 namespace {
 
 // How much of an answer Qt's network thread reads ahead of what the main thread has taken.
-constexpr qint64 kReadBufferBytes = 256 * 1024;
+constexpr qint64 kReadBufferBytes = qint64(256) * 1024;
 
 // Unlike runOnMainThread(), later even when called there: start() always returns first.
 void queueOnMainThread(std::function<void()> work)

@@ -30,7 +30,8 @@ struct TransferEvents {
 struct TransferLimits {
     qint64 maxBodyBytes = -1;    // -1: no limit; refused early when Content-Length says more
     int totalTimeoutMs = 0;      // 0: no limit on the whole transfer
-    int silenceTimeoutMs = 60000;  // 0: no limit on the wait for a header or the next chunk
+    // The longest wait for the header or the next chunk; 0: no limit.
+    int silenceTimeoutMs = 60000;
 };
 
 // One HTTP GET with per-event delivery. Created idle; start() hands the request to the

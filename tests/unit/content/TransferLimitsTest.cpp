@@ -87,13 +87,9 @@ TEST(TransferLimitsTest, APouringAnswerIsReadOnlyAChunkAheadOfABusyMainThreadAnd
     server.on(QStringLiteral("/endless"), HostileServer::endless());
     server.on(QStringLiteral("/small"), HostileServer::file(small));
     bool responded = false;
-    auto pouring = Transfer::create(QUrl(server.baseUrl() + QStringLiteral("/endless")), {
-        .response = [&](int) { responded = true; },
-        .data = {},
-        .finished = {},
-        .failed = {},
-        .refused = {},
-    });
+    TransferEvents events;
+    events.response = [&](int) { responded = true; };
+    auto pouring = Transfer::create(QUrl(server.baseUrl() + QStringLiteral("/endless")), std::move(events));
     pouring->start();
     ASSERT_TRUE(test::waitUntil([&] { return responded; }, 20000));
 
