@@ -25,9 +25,7 @@ Accord accordFrom(qint64 accordId, sqlite3_stmt* row, int position)
 {
     Accord accord;
     accord.accordId = accordId;
-    accord.name = columnText(row, position);
-    accord.lastModifiedOn = columnDate(row, position + 1);
-    accord.noteConsolidatedId = columnInteger(row, position + 2);
+    readScentDetails(accord, row, position);
     return accord;
 }
 

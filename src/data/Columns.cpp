@@ -46,14 +46,28 @@ OptionalDate columnDate(sqlite3_stmt* statement, int position)
     return QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000.0), Qt::UTC);
 }
 
+namespace {
+// 0 English, 1 French, 2 Dutch: the order of every set of localised texts.
+int languageIndex(const QString& language)
+{
+    if (language == QLatin1String("fr"))
+        return 1;
+    if (language == QLatin1String("nl"))
+        return 2;
+    return 0;
+}
+} // namespace
+
 OptionalText textForLanguage(const QString& language, const OptionalText& english, const OptionalText& french,
                              const OptionalText& dutch)
 {
-    if (language == QLatin1String("fr"))
-        return french;
-    if (language == QLatin1String("nl"))
-        return dutch;
-    return english;
+    const OptionalText* texts[] = {&english, &french, &dutch};
+    return *texts[languageIndex(language)];
+}
+
+OptionalText columnTextForLanguage(sqlite3_stmt* statement, int position, const QString& language)
+{
+    return columnText(statement, position + languageIndex(language));
 }
 
 } // namespace olvy

@@ -23,6 +23,8 @@ OptionalDate columnDate(sqlite3_stmt* statement, int position);
 // The display text the language code selects: "fr" the French, "nl" the Dutch, else the English.
 OptionalText textForLanguage(const QString& language, const OptionalText& english, const OptionalText& french,
                              const OptionalText& dutch);
+// As textForLanguage, of the English, French and Dutch texts in columns `position` to `position` + 2.
+OptionalText columnTextForLanguage(sqlite3_stmt* statement, int position, const QString& language);
 
 // dominant, impressions, last_modified, note_consolidated_id from `position` on: the columns the
 // accord and pyramid link tables share.
@@ -33,6 +35,16 @@ void readLinkDetails(Link& link, sqlite3_stmt* row, int position)
     link.impressions = columnFlag(row, position + 1);
     link.lastModifiedOn = columnDate(row, position + 2);
     link.noteConsolidatedId = columnInteger(row, position + 3);
+}
+
+// name, last_modified, note_consolidated_id from `position` on: the columns the accord and pyramid
+// tables share.
+template <class Record>
+void readScentDetails(Record& record, sqlite3_stmt* row, int position)
+{
+    record.name = columnText(row, position);
+    record.lastModifiedOn = columnDate(row, position + 1);
+    record.noteConsolidatedId = columnInteger(row, position + 2);
 }
 
 // The record of a lookup by key: `key` holds the value asked for, the text columns from `position`

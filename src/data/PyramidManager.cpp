@@ -24,9 +24,7 @@ Pyramid createPyramid(sqlite3_stmt* row)
 {
     Pyramid pyramid;
     pyramid.pyramidId = columnInteger(row, 0);
-    pyramid.name = columnText(row, 1);
-    pyramid.lastModifiedOn = columnDate(row, 2);
-    pyramid.noteConsolidatedId = columnInteger(row, 3);
+    readScentDetails(pyramid, row, 1);
     return pyramid;
 }
 
@@ -58,7 +56,7 @@ std::optional<Pyramid> PyramidManager::findPyramid(qint64 pyramidId)
                   bindIdentifier(pyramidId), [&](sqlite3_stmt* row) {
                       Pyramid pyramid;
                       pyramid.pyramidId = pyramidId;
-                      pyramid.name = textForLanguage(language, columnText(row, 0), columnText(row, 1), columnText(row, 2));
+                      pyramid.name = columnTextForLanguage(row, 0, language);
                       pyramid.lastModifiedOn = columnDate(row, 3);
                       pyramid.noteConsolidatedId = columnInteger(row, 4);
                       return pyramid;

@@ -56,7 +56,7 @@ std::optional<Note> NoteManager::findNote(qint64 noteId, const QString& language
                   bindIdentifier(noteId), [&](sqlite3_stmt* row) {
                       Note note;
                       note.noteId = noteId;
-                      note.noteName = textForLanguage(language, columnText(row, 0), columnText(row, 1), columnText(row, 2));
+                      note.noteName = columnTextForLanguage(row, 0, language);
                       note.sortOrder = columnInteger(row, 3);
                       note.lastModifiedOn = columnDate(row, 4);
                       return note;

@@ -19,7 +19,7 @@ auto styleInUserLanguage()
     return [language = currentUserLanguage()](sqlite3_stmt* row) {
         FragranceStyle style;
         style.styleId = columnInteger(row, 0);
-        style.name = textForLanguage(language, columnText(row, 1), columnText(row, 2), columnText(row, 3));
+        style.name = columnTextForLanguage(row, 1, language);
         return style;
     };
 }
