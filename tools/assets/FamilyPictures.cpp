@@ -49,18 +49,8 @@ void drawButton(QPainter& p, const FamilyEntry& family)
     p.drawRect(frame.adjusted(10.5, 10.5, -10.5, -10.5));
 }
 
-int run(const QStringList& arguments)
+int writeFamilies(const QDir& out, QTextStream& err)
 {
-    QTextStream err(stderr);
-    if (arguments.size() != 2 || arguments[0] != QLatin1String("--out")) {
-        err << "usage: olvy-assets families --out DIR\n";
-        return kExitUsage;
-    }
-    const QDir out(arguments[1]);
-    if (!QDir().mkpath(out.path())) {
-        err << "olvy-assets families: cannot create " << out.path() << '\n';
-        return kExitFailed;
-    }
     for (const FamilyEntry& family : FamilyTable::entries()) {
         if (!writePictureAtBothScales(out, family.headerImage, kBannerSize, [&](QPainter& p) { drawBanner(p, family); }, err) ||
             !writePictureAtBothScales(out, family.buttonImage(), kButtonSize, [&](QPainter& p) { drawButton(p, family); }, err))
@@ -69,6 +59,11 @@ int run(const QStringList& arguments)
     QTextStream(stdout) << "olvy-assets families: " << 2 * FamilyTable::kFamilyCount << " pictures at 1x and 2x in "
                         << out.path() << '\n';
     return kExitOk;
+}
+
+int run(const QStringList& arguments)
+{
+    return writeIntoFolder(arguments, "families", "--out", writeFamilies);
 }
 
 } // namespace

@@ -607,24 +607,19 @@ QList<Picture> pictures()
     return list;
 }
 
-int run(const QStringList& arguments)
+int writeInterface(const QDir& folder, QTextStream& err)
 {
-    QTextStream err(stderr);
-    if (arguments.size() != 2 || arguments[0] != QLatin1String("--bundle-dir")) {
-        err << "usage: olvy-assets interface --bundle-dir DIR\n";
-        return kExitUsage;
-    }
-    const QString& folder = arguments[1];
-    if (!QDir().mkpath(folder)) {
-        err << "olvy-assets: cannot create " << folder << '\n';
-        return kExitFailed;
-    }
     for (const Picture& picture : pictures()) {
-        if (!writePictureAtBothScales(QDir(folder), picture.name, picture.size.toSize(),
+        if (!writePictureAtBothScales(folder, picture.name, picture.size.toSize(),
                                       [&](QPainter& p) { picture.draw(p, picture.size); }, err))
             return kExitFailed;
     }
     return kExitOk;
+}
+
+int run(const QStringList& arguments)
+{
+    return writeIntoFolder(arguments, "interface", "--bundle-dir", writeInterface);
 }
 
 } // namespace

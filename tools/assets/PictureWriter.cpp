@@ -1,5 +1,7 @@
 #include "PictureWriter.h"
 
+#include "AssetFamily.h"
+
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
@@ -30,6 +32,22 @@ bool writePictureAtBothScales(const QDir& dir, const QString& name, QSize points
         }
     }
     return true;
+}
+
+int writeIntoFolder(const QStringList& arguments, const char* family, const char* option,
+    const std::function<int(const QDir& folder, QTextStream& err)>& write)
+{
+    QTextStream err(stderr);
+    if (arguments.size() != 2 || arguments[0] != QLatin1String(option)) {
+        err << "usage: olvy-assets " << family << ' ' << option << " DIR\n";
+        return kExitUsage;
+    }
+    const QDir folder(arguments[1]);
+    if (!QDir().mkpath(folder.path())) {
+        err << "olvy-assets " << family << ": cannot create " << folder.path() << '\n';
+        return kExitFailed;
+    }
+    return write(folder, err);
 }
 
 } // namespace olvy::assets

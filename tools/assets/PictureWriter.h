@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
 
 #include <functional>
@@ -15,5 +16,12 @@ namespace olvy::assets {
 // drawn on white, PNG ones keep their transparency. False, with a line on `err`, on failure.
 bool writePictureAtBothScales(const QDir& dir, const QString& name, QSize points,
     const std::function<void(QPainter&)>& draw, QTextStream& err);
+
+// Runs the picture family `family`, whose one argument is `option` DIR: makes DIR when missing
+// and returns what `write(folder, err)` returns. Another command line prints the family's usage
+// and gives kExitUsage; a folder that cannot be made, "olvy-assets FAMILY: cannot create DIR"
+// and kExitFailed.
+int writeIntoFolder(const QStringList& arguments, const char* family, const char* option,
+    const std::function<int(const QDir& folder, QTextStream& err)>& write);
 
 } // namespace olvy::assets

@@ -130,18 +130,8 @@ void drawRingPicture(QPainter& p, const RingPicture& picture)
     p.drawRect(frame.adjusted(1.5, 1.5, -1.5, -1.5));
 }
 
-int run(const QStringList& arguments)
+int writeWheel(const QDir& out, QTextStream& err)
 {
-    QTextStream err(stderr);
-    if (arguments.size() != 2 || arguments[0] != QLatin1String("--out")) {
-        err << "usage: olvy-assets wheel --out DIR\n";
-        return kExitUsage;
-    }
-    const QDir out(arguments[1]);
-    if (!QDir().mkpath(out.path())) {
-        err << "olvy-assets wheel: cannot create " << out.path() << '\n';
-        return kExitFailed;
-    }
     bool ok = writePictureAtBothScales(out, QStringLiteral("fragrancewheel"), kWheelSize, drawWheel, err) &&
               writePictureAtBothScales(out, QStringLiteral("wheel_marker"), kWheelSize, drawMarker, err) &&
               writePictureAtBothScales(out, QStringLiteral("wheel_track"), kWheelSize, drawTrack, err);
@@ -162,6 +152,11 @@ int run(const QStringList& arguments)
         return kExitFailed;
     QTextStream(stdout) << "olvy-assets wheel: 10 pictures at 1x and 2x in " << out.path() << '\n';
     return kExitOk;
+}
+
+int run(const QStringList& arguments)
+{
+    return writeIntoFolder(arguments, "wheel", "--out", writeWheel);
 }
 
 } // namespace
