@@ -110,8 +110,8 @@ TEST_F(SearchIndexCheckTest, AnswersWhatTheRowsSayOfTheIndex)
 TEST_F(SearchIndexCheckTest, AskingWaitsForTheCheckStillRunning)
 {
     buildIndex();
+    HeldOpener held; // outlives the check, whose thread waits on it
     SearchIndexCheck check;
-    HeldOpener held;
     check.start(held.opener());
     std::future<bool> answer = std::async(std::launch::async, [&check] { return check.isCurrent(); });
     EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
@@ -125,8 +125,8 @@ TEST_F(SearchIndexCheckTest, AClosedCatalogueIsNotCurrentAndItsLateAnswerIsDropp
     edit("delete from note_consolidated");
     const SystemLog::Capture log;
     {
+        HeldOpener held; // outlives the check, whose thread waits on it
         SearchIndexCheck check;
-        HeldOpener held;
         check.start(held.opener());
         check.cancel();
         EXPECT_FALSE(check.isCurrent()); // at once: nothing waits for the stopped check

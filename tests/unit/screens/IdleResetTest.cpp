@@ -5,13 +5,14 @@
 namespace olvy {
 namespace {
 
-// A kiosk whose shop speaks Dutch and which resets after one idle second.
+// A kiosk whose shop speaks Dutch and which resets after three idle seconds: long enough that
+// a loaded test machine never idles between two of the test's own steps.
 class IdleResetTest : public FinderAutomationTest {
 protected:
     QStringList launchArguments() const override { return {QStringLiteral("--kiosk")}; }
     QList<std::pair<QString, QString>> configurationEntries() const override
     {
-        return {{QStringLiteral("idle_reset_seconds"), QStringLiteral("<real>1</real>")},
+        return {{QStringLiteral("idle_reset_seconds"), QStringLiteral("<real>3</real>")},
             {QStringLiteral("default_language"), QStringLiteral("<string>nl</string>")}};
     }
     QString scene() { return send(QStringLiteral("tree")).value(QStringLiteral("scene")).toString(); }
@@ -30,7 +31,7 @@ TEST_F(IdleResetTest, IdleKioskGoesBackToTheIntroInTheShopLanguage)
     ASSERT_TRUE(ok(QStringLiteral("type rouge")));
     ASSERT_FALSE(nodes(has("class", QStringLiteral("KeyboardView"))).isEmpty());
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return scene() == QLatin1String("intro"); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return scene() == QLatin1String("intro"); }, 30000));
     ASSERT_TRUE(ok(QStringLiteral("idle")));
     EXPECT_TRUE(showsText(QStringLiteral("Welkom bij MAISON VERBENA")));
     EXPECT_TRUE(nodes(has("class", QStringLiteral("KeyboardView"))).isEmpty());
@@ -42,7 +43,7 @@ TEST_F(IdleResetTest, IdleKioskGoesBackToTheIntroInTheShopLanguage)
     ASSERT_TRUE(ok(QStringLiteral("quit")));
     ASSERT_TRUE(app.waitForFinished(10000));
     const QString log = QString::fromUtf8(app.readAllStandardError());
-    EXPECT_EQ(log.count(QStringLiteral("Idle for 1 s: back to the first screen in \"nl\"")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Idle for 3 s: back to the first screen in \"nl\"")), 1) << log.toStdString();
 }
 
 TEST_F(IdleResetTest, ARelaunchStartsInTheShopLanguage)
