@@ -7,6 +7,7 @@
 #include "wheel/WheelGeometry.h"
 
 #include <QFontMetricsF>
+#include <QMutex>
 #include <QPainter>
 
 namespace olvy {
@@ -68,6 +69,18 @@ Image WheelLabels::drawnOnto(const Image& disc, const QStringList& names)
 {
     if (disc.isNull())
         return disc;
+    // Every wheel screen labels the same disc in the shopper's language: the last labelled
+    // disc is kept, so building the screen again does not copy and letter the whole disc anew.
+    static QMutex mutex;
+    static struct {
+        qint64 disc = 0;
+        QStringList names;
+        Image labelled;
+    } last;
+    const qint64 discKey = disc.pixels().cacheKey();
+    QMutexLocker lock(&mutex);
+    if (!last.labelled.isNull() && last.disc == discKey && last.names == names)
+        return last.labelled;
     QImage pixels = disc.pixels().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // The painter then works in the picture's points, at its own density.
     pixels.setDevicePixelRatio(disc.scale());
@@ -79,7 +92,8 @@ Image WheelLabels::drawnOnto(const Image& disc, const QStringList& names)
             drawName(painter, names[segment], segment);
     }
     painter.end();
-    return Image(pixels, disc.scale(), disc.name());
+    last = {discKey, names, Image(pixels, disc.scale(), disc.name())};
+    return last.labelled;
 }
 
 } // namespace olvy

@@ -14,7 +14,8 @@ public:
     // The families' names in the interface language, in capitals, segment by segment.
     static QStringList namesForSegments();
     // `disc` with `names[s]` reading outwards along the middle of segment s, shrunk to fit
-    // between the hub and the rim; an empty name leaves its segment as it is.
+    // between the hub and the rim; an empty name leaves its segment as it is. The last disc
+    // lettered is kept and given again for the same disc and names.
     static Image drawnOnto(const Image& disc, const QStringList& names);
 };
 

@@ -117,6 +117,20 @@ TEST_F(WheelScreenTest, ALanguageChangeRedrawsTheNamesOnTheSameDisc)
     EXPECT_EQ(german.scale(), unlabelled.scale());
 }
 
+TEST_F(WheelScreenTest, AWheelBuiltAgainShowsTheDiscLetteredBeforeInItsLanguage)
+{
+    const auto disc = [this] { return openWheel()->fragranceWheelImageView->wheelImageView()->image().pixels(); };
+    const QImage english = disc();
+    EXPECT_EQ(disc().cacheKey(), english.cacheKey()) << "not lettered again";
+    setLanguage(QStringLiteral("de"));
+    const QImage german = disc();
+    EXPECT_NE(german, english);
+    setLanguage(QStringLiteral("en"));
+    const QImage again = disc();
+    EXPECT_EQ(again, english) << "the English names again, not the German ones kept";
+    EXPECT_NE(again.cacheKey(), german.cacheKey());
+}
+
 TEST_F(WheelScreenTest, EachNameIsPrintedInsideItsOwnSegment)
 {
     const int side = int(wheel::kDiameter);
