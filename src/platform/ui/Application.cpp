@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 
 #include <QCommandLineParser>
+#include <QScreen>
 
 namespace olvy {
 
@@ -156,6 +157,9 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
         // A touch kiosk has no keys of its own: its keyboard is drawn on the canvas.
         Keyboard::shared().setOnScreen(true);
         m_window->setWindowFlag(Qt::FramelessWindowHint);
+        // A kiosk's X server has no window manager to grant the full-screen request: the window
+        // takes the whole screen itself.
+        m_window->setGeometry(m_window->screen()->geometry());
         m_window->showFullScreen();
     } else {
         m_window->show();
