@@ -32,6 +32,7 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,20 +52,23 @@ struct Surface {
 };
 const Surface kSurfaces[] = {{"1x", {1024, 768}, 1}, {"2x", {1024, 768}, 2}, {"1920x1080", {1920, 1080}, 1}};
 
-// The window's backing store at its real pixel size, and the screen it is flushed to.
+// The window's backing store at its real pixel size, and the screen it is flushed to. It
+// keeps its pixels from frame to frame, as a window's does: the first frame (untimed) paints
+// all of it, as a window shown for the first time; later ones what changed.
 class BackingStore {
 public:
-    explicit BackingStore(const Surface& surface)
+    BackingStore(const Surface& surface, Window& window)
         : m_pixels(surface.window * surface.scale, QImage::Format_RGB32)
         , m_screen(m_pixels.size(), QImage::Format_RGB32)
     {
         m_pixels.setDevicePixelRatio(surface.scale);
+        paint(window, QRect(QPoint(), surface.window));
     }
-    void paint(Window& window)
+    void paint(Window& window, const QRegion& exposed = {})
     {
         {
             QPainter painter(&m_pixels);
-            window.paintFrame(painter);
+            window.paintFrame(painter, exposed);
         }
         flush();
     }
@@ -161,7 +165,7 @@ Shop* g_shop = nullptr;
 void measureFrames(benchmark::State& state, const Surface& surface, const FrameKind& kind)
 {
     g_shop->window.resize(surface.window);
-    BackingStore store(surface);
+    BackingStore store(surface, g_shop->window);
     std::vector<double> frames, floors;
     for (auto _ : state) {
         kind.prepare();
@@ -234,8 +238,10 @@ void registerWheelCoast()
 {
     registerFrames("wheel_coast", 120, [] {
         auto* screen = g_shop->show<OlvyWheelViewController>(scenes::kWheel);
+        // The timer turns the disc a little further every step, from where the gesture left it.
+        auto angle = std::make_shared<float>(0);
         FrameKind kind;
-        kind.change = [wheel = screen->fragranceWheelImageView] { wheel->rotateWheelWithAngleDiff(0.01f); };
+        kind.change = [wheel = screen->fragranceWheelImageView, angle] { wheel->rotateWheelWithAngleDiff(*angle += 0.01f); };
         return kind;
     });
 }
@@ -257,7 +263,10 @@ void registerGridScroll()
     });
 }
 
-// A frame of the slide that brings the result grid in over the home screen.
+// A frame of the slide that brings the result grid in over the home screen: the animation
+// clock's next tick is waited for (untimed), so that every frame moves the slide on. The
+// grid is built and laid out before the slide starts (untimed: its first appearance is timed
+// with the other screens'), so the frames are those of the slide itself.
 void registerPushAnimation()
 {
     registerFrames("push_animation", 120, [] {
@@ -266,7 +275,9 @@ void registerPushAnimation()
             if (!Animator::shared().isBusy()) {
                 g_shop->backHome();
                 g_shop->navigation->pushViewController(Shop::prepared(scenes::kResults), true);
+                g_shop->window.layoutIfNeeded();
             }
+            QThread::msleep(Animator::kFrameMilliseconds + 1);
         };
         kind.change = [] { QCoreApplication::processEvents(); };
         return kind;

@@ -5,6 +5,7 @@ usage: capture.py BUILD_DIR OUTPUT_DIR [LANGUAGE...]   (default: en fr, the comm
 the not-stocked, details and pyramid screens are committed in Dutch too: run with nl and keep
 not-stocked-nl.png, details-*-nl.png and pyramid-nl.png)
 Each language runs in a fresh home folder (fresh user defaults and working catalogue).
+OLVY_CAPTURE_SCALE=2 takes them at 2 pixels per point (2048 x 1536).
 """
 import json
 import os
@@ -163,7 +164,8 @@ def capture(build, out, language):
         app = Finder(os.path.join(build, "bin", "olvy-finder"), home)
         try:
             wait_for_pictures(home, build)
-            shot = lambda name: app.send("screenshot %s" % os.path.join(out, "%s-%s.png" % (name, language)))
+            scale = os.environ.get("OLVY_CAPTURE_SCALE", "1")
+            shot = lambda name: app.send("screenshot-at %s %s" % (scale, os.path.join(out, "%s-%s.png" % (name, language))))
             app.settle()
             tags = {"en": 101, "fr": 102, "de": 103, "nl": 104}
             app.tap_view(lambda v: v.get("tag") == tags[language] and v.get("class", "").endswith("Button"))

@@ -227,6 +227,7 @@ const std::vector<AutomationServer::Command>& AutomationServer::commands()
         {QStringLiteral("scan"), true, &AutomationServer::scan},
         {QStringLiteral("key"), true, &AutomationServer::key},
         {QStringLiteral("screenshot"), true, &AutomationServer::screenshot},
+        {QStringLiteral("screenshot-at"), true, &AutomationServer::screenshot},
     };
     return table;
 }
@@ -389,10 +390,19 @@ void AutomationServer::key(Client* client, const Request& request)
 
 void AutomationServer::screenshot(Client* client, const Request& request)
 {
-    const QString& file = request.rest;
+    // "screenshot-at SCALE FILE": the scale comes first, so the file name may hold spaces.
+    qreal scale = 1;
+    QString file = request.rest;
+    if (request.command == QLatin1String("screenshot-at")) {
+        bool ok = false;
+        scale = request.args.value(0).toDouble(&ok);
+        if (!ok || scale < 0.25 || scale > 4)
+            return answer(client, failure(QStringLiteral("screenshot-at needs a scale from 0.25 to 4")));
+        file = request.rest.section(QLatin1Char(' '), 1);
+    }
     if (file.isEmpty())
         return answer(client, failure(QStringLiteral("screenshot needs a file")));
-    if (!m_application->window()->renderCanvas(1).save(file, "PNG"))
+    if (!m_application->window()->renderCanvas(scale).save(file, "PNG"))
         return answer(client, failure(QStringLiteral("cannot write %1").arg(file)));
     answer(client, success({{QStringLiteral("file"), file}}));
 }

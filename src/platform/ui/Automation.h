@@ -30,6 +30,7 @@ class View;
 //   key backspace|return
 //   scan CODE                 a bar-code scanner's burst: the code's keys and Enter, 5 ms apart
 //   screenshot FILE           the canvas as a 1024 x 768 PNG
+//   screenshot-at SCALE FILE  the canvas at SCALE pixels per point (2: 2048 x 1536)
 //   background | foreground   the window leaves or regains the foreground
 //   open-url URL              another program opens an olvy: address
 //   idle                      answers once animations, scrolling, timers, touches and worker threads are done

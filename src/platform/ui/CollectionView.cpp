@@ -11,6 +11,8 @@ CollectionViewCell::CollectionViewCell(const QRectF& frame)
     , m_contentView(new View(QRectF(QPointF(), frame.size())))
 {
     addSubview(m_contentView);
+    // A cell is painted once and then shown from its picture while the list scrolls.
+    setCachesRendering(true);
 }
 
 void CollectionViewCell::layoutSubviews()

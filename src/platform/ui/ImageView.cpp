@@ -61,6 +61,12 @@ QRectF ImageView::placement(const QSizeF& picture, const QRectF& bounds, Content
     return bounds;
 }
 
+QRectF ImageView::drawnRect() const
+{
+    // A picture filling its view past the bounds shows there unless the view clips.
+    return bounds() | placement(m_image.size(), bounds(), m_mode);
+}
+
 void ImageView::draw(QPainter& painter) const
 {
     if (m_image.isNull())

@@ -30,6 +30,7 @@ public:
 
 protected:
     void draw(QPainter& painter) const override;
+    QRectF drawnRect() const override;
 
 private:
     Image m_image;

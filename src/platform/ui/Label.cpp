@@ -228,6 +228,18 @@ qreal Label::lastBaselineOffset() const
     return (frame().height() - layout.size.height()) / 2 + layout.lastBaseline;
 }
 
+QRectF Label::drawnRect() const
+{
+    // Text is centred on the bounds and may reach past them (a word longer than the line).
+    if (m_attributed.text().isEmpty())
+        return bounds();
+    QRectF text(QPointF(), layoutForWidth(wrapWidth()).size);
+    if (text.width() <= bounds().width() && text.height() <= bounds().height())
+        return bounds();
+    text.moveCenter(bounds().center());
+    return bounds() | text.adjusted(-text.width(), 0, text.width(), 0);
+}
+
 void Label::draw(QPainter& painter) const
 {
     if (m_attributed.text().isEmpty())

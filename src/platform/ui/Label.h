@@ -88,6 +88,7 @@ public:
 
 protected:
     void draw(QPainter& painter) const override;
+    QRectF drawnRect() const override;
     void didChangeFrameSize() override;
     void updateLayoutItem(LayoutItem* item) const override;
 

@@ -382,6 +382,11 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     QList<QPointer<ViewController>> doomed;
     for (ViewController* controller : removed)
         doomed.append(controller);
+    // Both screens slide as pictures, painted once, unless something in them changes.
+    for (View* sliding : {fromView, toView}) {
+        if (sliding && animated)
+            sliding->setCachesRendering(true);
+    }
     Animator::animate(animated ? kSlideSeconds : 0,
         [=] {
             if (toView)
@@ -393,6 +398,10 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
             if (!self)
                 return;
             --self->m_transitions;
+            for (const QPointer<ViewController>& slid : {guardedFrom, guardedTo}) {
+                if (slid && slid->isViewLoaded())
+                    slid->view()->setCachesRendering(false);
+            }
             if (guardedFrom && guardedFrom->isViewLoaded() && guardedFrom != self->topViewController())
                 guardedFrom->view()->removeFromSuperview();
             if (guardedFrom)

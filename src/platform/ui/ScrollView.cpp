@@ -86,6 +86,7 @@ void ScrollView::setContentOffset(const QPointF& offset, bool animated)
 void ScrollView::stopScrolling()
 {
     m_motion.stop();
+    setNeedsDisplay();
     if (m_animatingTo)
         applyOffset(m_animationTo);
     m_animatingTo = false;
@@ -177,6 +178,8 @@ void ScrollView::endDragging(const Touch& touch)
         return;
     drag(touch);
     m_dragging = false;
+    // The indicators go with the finger unless the content coasts on.
+    setNeedsDisplay();
     const auto& [firstTime, firstPoint] = m_samples.front();
     const double elapsed = touch.timestamp - firstTime;
     if (elapsed <= 0 || touch.timestamp - m_samples.back().first > kSampleWindowSeconds)
@@ -221,6 +224,7 @@ void ScrollView::step()
     if (std::hypot(m_velocity.x(), m_velocity.y()) < kStopSpeed) {
         m_velocity = {};
         m_motion.stop();
+        setNeedsDisplay();
     }
 }
 

@@ -4,8 +4,10 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Window.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace olvy {
 
@@ -54,8 +56,23 @@ View::View(const QRectF& frame)
 {
 }
 
+struct View::RenderCache {
+    // The view and its subviews at `scale` device pixels per point, `area` (own coordinates)
+    // starting `phase` pixels into the picture's first pixel.
+    QImage image;
+    QRectF area;
+    qreal scale = 0;
+    QPointF phase;
+    // Where `area`'s corner was last shown, in device pixels.
+    QPointF shownAt;
+    bool valid = false;
+};
+
 View::~View()
 {
+    m_dying = true;
+    if (m_window && !(m_superview && m_superview->m_dying))
+        m_window->invalidate(m_paintedRect);
     const QList<View*> subviews = m_subviews;
     for (View* subview : subviews) {
         if (subview->parent() == this)
@@ -76,6 +93,8 @@ void View::insertSubview(View* view, int index)
     if (!view || view == this)
         return;
     if (view->m_superview) {
+        if (view->m_window)
+            view->m_window->invalidate(view->m_paintedRect);
         view->m_superview->m_subviews.removeOne(view);
         // Rules to the old superview go, as when a view is removed.
         layoutEngine().removeFromSuperview(view->m_item);
@@ -101,6 +120,8 @@ void View::removeFromSuperview()
     if (!m_superview)
         return;
     View* former = m_superview;
+    if (m_window)
+        m_window->invalidate(m_paintedRect);
     former->m_subviews.removeOne(this);
     m_superview = nullptr;
     layoutEngine().removeFromSuperview(m_item);
@@ -131,6 +152,8 @@ void View::setHostWindow(Window* window)
 
 void View::cacheWindow(Window* window)
 {
+    if (window != m_window)
+        m_markedChanged = false;
     m_window = window;
     for (View* subview : std::as_const(m_subviews))
         subview->cacheWindow(window);
@@ -176,7 +199,7 @@ void View::setFrame(const QRectF& frame)
         setNeedsLayout();
         didChangeFrameSize();
     }
-    setNeedsDisplay();
+    placementChanged();
 }
 
 void View::setCenter(const QPointF& center)
@@ -188,7 +211,7 @@ void View::setCenter(const QPointF& center)
     willChange(this, AnimatableProperty::Frame, m_presentationFrame, m_frame, QRectF(origin, m_frame.size()));
     m_frame.moveTopLeft(origin);
     updateFramePins();
-    setNeedsDisplay();
+    placementChanged();
 }
 
 void View::setTransform(const QTransform& transform)
@@ -199,7 +222,7 @@ void View::setTransform(const QTransform& transform)
         return;
     willChange(this, AnimatableProperty::Transform, m_presentationTransform, m_transform, affine);
     m_transform = affine;
-    setNeedsDisplay();
+    placementChanged();
 }
 
 void View::setBoundsOrigin(const QPointF& origin)
@@ -224,7 +247,7 @@ void View::setAlpha(qreal alpha)
         return;
     willChange(this, AnimatableProperty::Alpha, m_presentationAlpha, m_alpha, alpha);
     m_alpha = alpha;
-    setNeedsDisplay();
+    placementChanged();
 }
 
 void View::setHidden(bool hidden)
@@ -232,7 +255,7 @@ void View::setHidden(bool hidden)
     if (hidden == m_hidden)
         return;
     m_hidden = hidden;
-    setNeedsDisplay();
+    placementChanged();
 }
 
 void View::setBorderWidth(qreal width)
@@ -306,8 +329,39 @@ QRectF View::convertRectFromView(const QRectF& rect, const View* other) const
 
 void View::setNeedsDisplay()
 {
-    if (m_window)
-        m_window->scheduleRepaint();
+    dropRenderCaches(this);
+    noteChange();
+}
+
+void View::placementChanged()
+{
+    // The view's own picture still holds; the pictures of the views showing it do not.
+    dropRenderCaches(m_superview);
+    noteChange();
+}
+
+void View::dropRenderCaches(View* from)
+{
+    for (View* view = from; view; view = view->m_superview) {
+        if (view->m_renderCache)
+            view->m_renderCache->valid = false;
+    }
+}
+
+void View::noteChange()
+{
+    if (m_window && !m_markedChanged) {
+        m_markedChanged = true;
+        m_window->viewChanged(this);
+    }
+}
+
+void View::setCachesRendering(bool caches)
+{
+    if (caches == bool(m_renderCache))
+        return;
+    m_renderCache.reset(caches ? new RenderCache : nullptr);
+    noteChange();
 }
 
 void View::setNeedsLayout()
@@ -543,21 +597,99 @@ void View::drawOverlay(QPainter& painter) const
 
 void View::render(QPainter& painter) const
 {
-    const qreal alpha = m_presentationAlpha ? *m_presentationAlpha : m_alpha;
-    if (m_hidden || alpha <= 0)
-        return;
-    painter.save();
-    painter.setTransform(transformToSuperview(true), true);
-    painter.setOpacity(painter.opacity() * alpha);
-    renderContent(painter);
-    painter.restore();
+    renderTree(painter, nullptr);
 }
 
 void View::renderContent(QPainter& painter) const
 {
-    const QPointF origin = m_presentationBoundsOrigin ? *m_presentationBoundsOrigin : m_boundsOrigin;
-    const QSizeF size = m_presentationFrame ? m_presentationFrame->size() : m_frame.size();
-    const QRectF rect(origin, size);
+    renderContentTree(painter, nullptr);
+}
+
+void View::renderTree(QPainter& painter, const QTransform* toCanvas) const
+{
+    const qreal alpha = m_presentationAlpha ? *m_presentationAlpha : m_alpha;
+    if (m_hidden || alpha <= 0) {
+        if (toCanvas)
+            m_paintedRect = QRectF();
+        return;
+    }
+    const QTransform own = transformToSuperview(true);
+    painter.save();
+    painter.setTransform(own, true);
+    painter.setOpacity(painter.opacity() * alpha);
+    if (toCanvas) {
+        const QTransform ownToCanvas = own * *toCanvas;
+        if (!m_renderCache || !renderCached(painter, ownToCanvas))
+            renderContentTree(painter, &ownToCanvas);
+    } else {
+        renderContentTree(painter, nullptr);
+    }
+    painter.restore();
+}
+
+QRectF View::cachedArea() const
+{
+    const QRectF shape = shownBounds();
+    if (m_clipsToBounds)
+        return shape;
+    QRectF area = shape | drawnRect();
+    const QTransform own;
+    for (const View* subview : m_subviews)
+        area |= subview->coveredRect(own);
+    return area;
+}
+
+bool View::renderCached(QPainter& painter, const QTransform& toCanvas) const
+{
+    // A picture is blitted whole pixel for pixel, so only an upright view at one scale on both
+    // axes, shown opaque, can use one: a half-shown picture would not blend as its parts do.
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() <= 0 || painter.opacity() < 1)
+        return false;
+    const qreal scale = device.m11();
+    const QRectF area = cachedArea();
+    const QPointF at = device.map(area.topLeft());
+    const QPoint whole(qFloor(at.x()), qFloor(at.y()));
+    const QPointF phase = at - QPointF(whole);
+    const QSize pixels(qCeil(area.width() * scale + phase.x()), qCeil(area.height() * scale + phase.y()));
+    // Larger than twice the 2x canvas: painted directly rather than held.
+    constexpr qint64 kMostPixels = 2048 * 1536 * 2;
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kMostPixels)
+        return false;
+    RenderCache& cache = *m_renderCache;
+    const bool fits = cache.valid && cache.scale == scale && cache.area == area;
+    const bool moved = at != cache.shownAt;
+    // The picture holds the view's pixels at one sub-pixel offset; while the view moves it is
+    // shown at the nearest whole pixel, and made again for the offset where it comes to rest.
+    constexpr qreal kSamePhase = 1.0 / 64;
+    const bool samePhase = qAbs(phase.x() - cache.phase.x()) < kSamePhase && qAbs(phase.y() - cache.phase.y()) < kSamePhase;
+    if (!fits || (!samePhase && !moved)) {
+        cache.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        cache.image.fill(Qt::transparent);
+        QPainter layer(&cache.image);
+        layer.setRenderHints(painter.renderHints());
+        layer.translate(phase);
+        layer.scale(scale, scale);
+        layer.translate(-area.topLeft());
+        renderContentTree(layer, &toCanvas);
+        cache.valid = true;
+        cache.scale = scale;
+        cache.area = area;
+        cache.phase = phase;
+    } else if (!samePhase) {
+        const_cast<View*>(this)->noteChange();
+    }
+    cache.shownAt = at;
+    const qreal ratio = painter.device()->devicePixelRatio();
+    painter.setTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    painter.drawImage(whole, cache.image);
+    m_paintedRect = toCanvas.mapRect(area);
+    return true;
+}
+
+void View::renderContentTree(QPainter& painter, const QTransform* toCanvas) const
+{
+    const QRectF rect = shownBounds();
     QPainterPath shape;
     if (m_cornerRadius > 0)
         shape.addRoundedRect(rect, m_cornerRadius, m_cornerRadius);
@@ -569,12 +701,55 @@ void View::renderContent(QPainter& painter) const
     if (m_clipsToBounds)
         painter.setClipPath(shape, Qt::IntersectClip);
     draw(painter);
-    for (const View* subview : m_subviews)
-        subview->render(painter);
+    QRectF subviewsCovered;
+    for (const View* subview : m_subviews) {
+        subview->renderTree(painter, toCanvas);
+        if (toCanvas)
+            subviewsCovered |= subview->m_paintedRect;
+    }
     if (m_pressed)
         painter.fillPath(shape, kPressedShade);
     painter.restore();
     drawOverlay(painter);
+    if (toCanvas)
+        m_paintedRect = coveredRect(*toCanvas, subviewsCovered);
+}
+
+QRectF View::coveredRect(const QTransform& toCanvas, const QRectF& subviewsCovered) const
+{
+    const QRectF shape = shownBounds();
+    // A view that clips paints nothing beyond its shape but the overlay, which stays inside.
+    if (m_clipsToBounds)
+        return toCanvas.mapRect(shape);
+    return toCanvas.mapRect(shape | drawnRect()) | subviewsCovered;
+}
+
+QRectF View::coveredRect(const QTransform& superviewToCanvas) const
+{
+    const qreal alpha = m_presentationAlpha ? *m_presentationAlpha : m_alpha;
+    if (m_hidden || alpha <= 0)
+        return {};
+    const QTransform toCanvas = transformToSuperview(true) * superviewToCanvas;
+    QRectF subviewsCovered;
+    if (!m_clipsToBounds) {
+        for (const View* subview : m_subviews)
+            subviewsCovered |= subview->coveredRect(toCanvas);
+    }
+    return coveredRect(toCanvas, subviewsCovered);
+}
+
+QRectF View::shownBounds() const
+{
+    const QPointF origin = m_presentationBoundsOrigin ? *m_presentationBoundsOrigin : m_boundsOrigin;
+    return QRectF(origin, m_presentationFrame ? m_presentationFrame->size() : m_frame.size());
+}
+
+QTransform View::presentationToCanvas() const
+{
+    QTransform total;
+    for (const View* view = this; view; view = view->m_superview)
+        total = total * view->transformToSuperview(true);
+    return total;
 }
 
 void View::setPressed(bool pressed)
@@ -664,7 +839,11 @@ void View::setPresentation(AnimatableProperty property, const QVariant& value)
     case AnimatableProperty::Alpha: m_presentationAlpha = value.toReal(); break;
     case AnimatableProperty::BoundsOrigin: m_presentationBoundsOrigin = value.toPointF(); break;
     }
-    setNeedsDisplay();
+    // A scroll view's scrolling changes what it shows; the rest moves it as a whole.
+    if (property == AnimatableProperty::BoundsOrigin)
+        setNeedsDisplay();
+    else
+        placementChanged();
 }
 
 void View::clearPresentation(AnimatableProperty property)
@@ -675,7 +854,11 @@ void View::clearPresentation(AnimatableProperty property)
     case AnimatableProperty::Alpha: m_presentationAlpha.reset(); break;
     case AnimatableProperty::BoundsOrigin: m_presentationBoundsOrigin.reset(); break;
     }
-    setNeedsDisplay();
+    // A scroll view's scrolling changes what it shows; the rest moves it as a whole.
+    if (property == AnimatableProperty::BoundsOrigin)
+        setNeedsDisplay();
+    else
+        placementChanged();
 }
 
 } // namespace olvy

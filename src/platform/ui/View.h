@@ -13,6 +13,7 @@
 #include <QSizeF>
 #include <QTransform>
 
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -104,9 +105,15 @@ public:
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
     void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
 
-    // Drawing: asks the window for a repaint (one per turn of the event loop, however many
-    // views ask); nothing is laid out for it.
+    // Drawing: asks the window to repaint the part of the canvas the view covers, before and
+    // after the change (one repaint per turn of the event loop, however many views ask);
+    // nothing is laid out for it. Every setter here asks for it itself.
     void setNeedsDisplay();
+    // Keeps the view and its subviews, as the window paints them, in a picture at the device's
+    // scale, shown again while nothing in them changes (a card, a tile, a screen sliding in).
+    // Any change inside makes the picture again; moving the view as a whole does not.
+    void setCachesRendering(bool caches);
+    bool cachesRendering() const { return bool(m_renderCache); }
     // Paints the view and its subviews, with the current (animated) geometry, into `painter`,
     // whose coordinates are this view's superview's.
     void render(QPainter& painter) const;
@@ -171,6 +178,9 @@ protected:
     virtual void draw(QPainter& painter) const;
     // Draws above the subviews (the border is drawn here).
     virtual void drawOverlay(QPainter& painter) const;
+    // Where draw() and drawOverlay() may paint, in bounds coordinates: the bounds, or more for
+    // content that spills over them (a picture filling past its view, a line of text too long).
+    virtual QRectF drawnRect() const { return bounds(); }
     void setBoundsOrigin(const QPointF& origin);
     QPointF boundsOrigin() const { return m_boundsOrigin; }
     virtual void didMoveToWindow() {}
@@ -188,6 +198,28 @@ private:
     friend class Window;
 
     QTransform transformToSuperview(bool presentation) const;
+    // Painting as the window paints: `toCanvas` maps the superview's coordinates to the canvas,
+    // and the view notes what it covers there (nullptr: a picture made elsewhere, noted nowhere).
+    void renderTree(QPainter& painter, const QTransform* toCanvas) const;
+    void renderContentTree(QPainter& painter, const QTransform* toCanvas) const;
+    // The canvas rectangle that the view and its subviews cover as they are shown now (with
+    // the animated geometry), given the superview's map to the canvas.
+    QRectF coveredRect(const QTransform& superviewToCanvas) const;
+    // What the view covers, given its own map to the canvas and what its subviews cover.
+    QRectF coveredRect(const QTransform& toCanvas, const QRectF& subviewsCovered) const;
+    QTransform presentationToCanvas() const;
+    // The bounds as shown now (with the animated geometry).
+    QRectF shownBounds() const;
+    // Shows the picture of the view (made first when missing or stale); false when the view
+    // cannot be shown from one here and is to be painted directly.
+    bool renderCached(QPainter& painter, const QTransform& toCanvas) const;
+    // What the picture holds, in the view's own coordinates.
+    QRectF cachedArea() const;
+    // A change of the view's content, and a change of where or how it is shown (its frame's
+    // place, transform, alpha, hidden): both repaint it, only the first makes its picture again.
+    void placementChanged();
+    void noteChange();
+    static void dropRenderCaches(View* from);
     QTransform transformFromWindow() const { return transformToWindow().inverted(); }
     void setPresentation(AnimatableProperty property, const QVariant& value);
     void clearPresentation(AnimatableProperty property);
@@ -234,6 +266,16 @@ private:
     // made again whenever the view gets a new superview.
     bool m_pinsFrame = false;
     QList<LayoutConstraintId> m_framePins;
+
+    // The canvas rectangle the view and its subviews covered when the window last painted them:
+    // what a change must repaint besides where the view now lies.
+    mutable QRectF m_paintedRect;
+    struct RenderCache;
+    std::unique_ptr<RenderCache> m_renderCache;
+    // Waiting in the window's list of changed views; set while the destructor runs, so the
+    // subviews it deletes leave the repaint to it.
+    bool m_markedChanged = false;
+    bool m_dying = false;
 
     std::optional<QRectF> m_presentationFrame;
     std::optional<QTransform> m_presentationTransform;

@@ -136,8 +136,41 @@ void Window::scheduleRepaint()
     QTimer::singleShot(0, this, [this] {
         m_repaintPending = false;
         layoutIfNeeded();
-        update();
+        collectChanges();
+        if (!m_damage.isEmpty())
+            update(m_damage);
     });
+}
+
+void Window::viewChanged(View* view)
+{
+    m_changedViews.append(view);
+    scheduleRepaint();
+}
+
+void Window::invalidate(const QRectF& canvasRect)
+{
+    if (canvasRect.isEmpty())
+        return;
+    // Two points more on every side, for antialiased edges and glyphs reaching past their box.
+    const QRect pixels = canvasToWidget().mapRect(canvasRect.adjusted(-2, -2, 2, 2)).toAlignedRect() & rect();
+    if (pixels.isEmpty())
+        return;
+    m_damage += pixels;
+    scheduleRepaint();
+}
+
+void Window::collectChanges()
+{
+    const QList<QPointer<View>> changed = std::exchange(m_changedViews, {});
+    for (const QPointer<View>& view : changed) {
+        // Views that left since are gone from the canvas, where they were painted is noted.
+        if (!view || view->window() != this || !view->m_markedChanged)
+            continue;
+        view->m_markedChanged = false;
+        const View* superview = view->superview();
+        invalidate(view->m_paintedRect | view->coveredRect(superview ? superview->presentationToCanvas() : QTransform()));
+    }
 }
 
 QImage Window::renderCanvas(qreal scale) const
@@ -148,14 +181,20 @@ QImage Window::renderCanvas(qreal scale) const
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     painter.scale(scale, scale);
-    m_root->render(painter);
+    // Painted as the window paints, with the views' kept pictures.
+    const QTransform canvas;
+    m_root->renderTree(painter, &canvas);
     return image;
 }
 
-void Window::paintEvent(QPaintEvent*)
+void Window::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    paintFrame(painter);
+    const QRegion painted = paintFrame(painter, event->region());
+    // What changed after this paint was asked for may lie outside its region: painted next time.
+    const QRegion missed = painted - event->region();
+    if (!missed.isEmpty())
+        update(missed);
     // The mark that start-up is over, for whoever times it (bench/startup.py).
     if (!m_painted) {
         m_painted = true;
@@ -163,18 +202,42 @@ void Window::paintEvent(QPaintEvent*)
     }
 }
 
-void Window::paintFrame(QPainter& painter)
+QRegion Window::paintFrame(QPainter& painter, const QRegion& exposed)
 {
     layoutIfNeeded();
-    painter.fillRect(rect(), Qt::black);
+    collectChanges();
+    const QRegion region = (std::exchange(m_damage, {}) | exposed) & rect();
+    if (region.isEmpty())
+        return region;
+    const QTransform toWidget = canvasToWidget();
+    const QRect canvas = toWidget.mapRect(frame()).toAlignedRect();
+    painter.save();
+    for (const QRect& bar : region - canvas)
+        painter.fillRect(bar, Qt::black);
+    // Each piece is painted under a plain rectangular clip, which the raster engine fills
+    // fastest; past a few pieces, their bounding rectangle is painted once instead.
+    constexpr int kMostPieces = 4;
+    const QRegion inside = region & canvas;
+    const QList<QRect> pieces = inside.rectCount() > kMostPieces ? QList<QRect>{inside.boundingRect()}
+                                                                  : QList<QRect>(inside.begin(), inside.end());
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    painter.setTransform(canvasToWidget());
-    painter.setClipRect(frame());
-    m_root->render(painter);
+    const QTransform canvasMap;
+    QRegion painted = region - inside;
+    for (const QRect& piece : pieces) {
+        painter.resetTransform();
+        painter.setClipRect(piece);
+        painter.setTransform(toWidget);
+        m_root->renderTree(painter, &canvasMap);
+        painted += piece;
+    }
+    painter.restore();
+    return painted;
 }
 
 void Window::resizeEvent(QResizeEvent*)
 {
+    // The canvas has a new scale and place: all of it is painted again.
+    m_damage = rect();
     update();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <optional>
@@ -53,11 +54,17 @@ public:
     void layoutIfNeeded();
     // One repaint (after the layout pass) per turn of the event loop, however often asked.
     void scheduleRepaint();
+    // What the next repaint covers: where `view` was painted last and where it lies now
+    // (View::setNeedsDisplay asks), or a canvas rectangle (where a view that left was painted).
+    void viewChanged(View* view);
+    void invalidate(const QRectF& canvasRect);
     // The canvas drawn at `scale` pixels per point.
     QImage renderCanvas(qreal scale) const;
     // One frame as the window shows it: the layout pass, then the letterboxed canvas painted
-    // into `painter`, a device of the window's size (a backing store, or the window itself).
-    void paintFrame(QPainter& painter);
+    // into `painter`, a device of the window's size that keeps what was painted into it before
+    // (a backing store, or the window itself): only what changed since the last frame, and
+    // `exposed` (window pixels), are painted. Returns the window pixels painted.
+    QRegion paintFrame(QPainter& painter, const QRegion& exposed = {});
 
     TextField* firstResponder() const { return m_firstResponder; }
     // Typing as a keyboard does: into the focused field.
@@ -106,6 +113,8 @@ private:
     void touchMoved(ActiveTouch& active);
     void touchFinished(const ActiveTouch& finished);
     static void cancelHandlers(const ActiveTouch& active);
+    // Turns the changed views into window pixels to repaint.
+    void collectChanges();
 
     View* m_root = nullptr;
     View* m_screens = nullptr;
@@ -118,6 +127,9 @@ private:
     double m_lastTapTime = 0;
     int m_tapCount = 0;
     bool m_repaintPending = false;
+    // Views changed since the last frame, and the window pixels waiting to be painted.
+    QList<QPointer<View>> m_changedViews;
+    QRegion m_damage;
     bool m_painted = false;
     ScannerInput m_scanner;
 };
