@@ -2,6 +2,7 @@
 
 #include "app/FragranceCard.h"
 #include "app/LanguageUtil.h"
+#include "app/ScreenStyle.h"
 #include "data/BrandManager.h"
 #include "data/FragranceManager.h"
 #include "platform/foundation/Bundle.h"
@@ -34,9 +35,6 @@ QString stringWithFormat(const QString& format, const QString& argument)
 }
 
 namespace {
-
-// The smallest area a finger hits reliably, in points.
-constexpr qreal kMinimumHitSize = 44;
 
 // The home screen's class name, looked up by name: the base must not know the screens above it.
 constexpr const char* kHomeScreenClass = "olvy::OlvyHomeViewController";
@@ -88,7 +86,7 @@ BarButtonItem* OlvyBaseViewController::imageBarButtonItem(const QString& imageNa
     auto* button = new Button;
     button->setImage(Image::named(imageName));
     // The picture is drawn centred in a fingertip-sized area, so a tap beside it still counts.
-    button->setFrame(QRectF(QPointF(), button->intrinsicContentSize().expandedTo(QSizeF(kMinimumHitSize, kMinimumHitSize))));
+    button->setFrame(QRectF(QPointF(), button->intrinsicContentSize().expandedTo(QSizeF(screenstyle::kMinimumHitSize, screenstyle::kMinimumHitSize))));
     button->setObjectName(name);
     QPointer<OlvyBaseViewController> self(this);
     button->addTarget(Control::Event::TouchUpInside, [self, action](Control*) {

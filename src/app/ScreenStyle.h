@@ -20,6 +20,9 @@ inline QColor hairline() { return QColor::fromRgbF(0.9, 0.9, 0.9, 0.8); }
 // Light grey screen background: white 0.9.
 inline QColor lightBackground() { return QColor::fromRgbF(0.9, 0.9, 0.9); }
 
+// The smallest area a finger hits reliably, in points: whatever takes taps is at least this square.
+inline constexpr qreal kMinimumHitSize = 44;
+
 // The grids of cards and tiles run edge to edge: no section insets, no spacing between items
 // or lines. `itemSize` serves where the delegate gives no size of its own.
 inline CollectionViewFlowLayout* edgeToEdgeFlowLayout(const QSizeF& itemSize = QSizeF(50, 50))

@@ -178,12 +178,6 @@ void OlvyFragranceDetailsViewController::buildHeader()
     fragranceNameLabel->setFont(Font::avenirMedium(25));
     fragranceNameLabel->setTextAlignment(Qt::AlignCenter);
     fragranceNameLabel->setNumberOfLines(0);
-    // The name opens the fragrance's own page of notes, pronunciation and story.
-    QPointer<OlvyFragranceDetailsViewController> self(this);
-    fragranceNameLabel->addGestureRecognizer(new TapGestureRecognizer([self](GestureRecognizer*) {
-        if (self)
-            self->performSegueWithIdentifier(segues::kViewPyramid, self);
-    }));
 
     thingsLabel = new Label;
     thingsLabel->setObjectName(QStringLiteral("thingsLabel"));
@@ -223,6 +217,30 @@ void OlvyFragranceDetailsViewController::buildHeader()
     contentView->addConstraintsWithVisualFormat(QStringLiteral("H:[detailsLabel(500)]"), {}, {}, views);
     contentView->addConstraintsWithVisualFormat(QStringLiteral("V:[detailsLabel(>=20)]"), {}, {}, views);
     placeStoryLabel();
+    addNameTapArea();
+}
+
+void OlvyFragranceDetailsViewController::addNameTapArea()
+{
+    // The name opens the fragrance's own page of notes, pronunciation and story. One line of it
+    // is 25 points high, so a clear area over it, as wide and at least a fingertip high, takes
+    // the taps and the label keeps its place.
+    auto* area = new View;
+    area->setObjectName(QStringLiteral("fragranceNameTapArea"));
+    QPointer<OlvyFragranceDetailsViewController> self(this);
+    area->addGestureRecognizer(new TapGestureRecognizer([self](GestureRecognizer*) {
+        if (self)
+            self->performSegueWithIdentifier(segues::kViewPyramid, self);
+    }));
+    contentView->addSubview(area);
+    for (const A attribute : {A::Left, A::Width, A::CenterY})
+        contentView->addConstraint(area, attribute, kEqual, fragranceNameLabel, attribute);
+    // The label's height when it is taller (a name on two lines), else the fingertip; weaker than
+    // the label's hold on its text, so the label never grows to the area.
+    contentView->addConstraint(area, A::Height, LayoutRelation::GreaterThanOrEqual, fragranceNameLabel, A::Height);
+    contentView->addConstraint(
+        area, A::Height, LayoutRelation::GreaterThanOrEqual, nullptr, A::NotAnAttribute, 1, screenstyle::kMinimumHitSize);
+    contentView->addConstraint(area, A::Height, kEqual, fragranceNameLabel, A::Height, 1, 0, LayoutPriority::FittingSizeLevel);
 }
 
 void OlvyFragranceDetailsViewController::placeStoryLabel()

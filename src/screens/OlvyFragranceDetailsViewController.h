@@ -149,6 +149,8 @@ private:
         void (OlvyFragranceDetailsViewController::*action)());
     // The story under the header line, 80 from the left edge (its width stays with it).
     void placeStoryLabel();
+    // Where a tap on the name opens the pyramid screen.
+    void addNameTapArea();
     // Keeps the similar-fragrances label at least 16 below the icon of `toggle` however long the
     // text above grows.
     void keepAboveSimilarLabel(View* toggle);

@@ -191,6 +191,8 @@ QJsonObject AutomationServer::describe(const View* view)
         node.insert(QStringLiteral("image"), image);
     if (qobject_cast<const ScrollView*>(view))
         node.insert(QStringLiteral("scrolls"), true);
+    if (view->isUserInteractionEnabled() && !view->gestureRecognizers().isEmpty())
+        node.insert(QStringLiteral("gestures"), true);
     if (!view->isHidden()) {
         QJsonArray children;
         for (const View* subview : view->subviews())

@@ -21,7 +21,8 @@ class View;
 // line, one JSON object per line in answer ({"ok":true,...} or {"ok":false,"error":...}).
 //
 //   tree                      the visible views: class, name, tag, frame (canvas points), text, image, hidden,
-//                             scrolls (a scroll view); and the scene of the screen shown
+//                             scrolls (a scroll view), gestures (takes touches through recognisers);
+//                             and the scene of the screen shown
 //   scenes                    the main storyboard's single-screen scenes
 //   scroll-to-end             every shown scroll view moved to the end of its content
 //   tap X Y                   a finger down and up at a canvas point

@@ -592,6 +592,25 @@ TEST_F(DetailsScreenTest, OneViewedEventPerScreenWithNameAndBrand)
     EXPECT_EQ(views, 3);
 }
 
+TEST_F(DetailsScreenTest, NameTakesTapsOverAFingertipHeightWithoutMoving)
+{
+    // Measured from the middle of the one-line name: a fingertip's half height is 22 points.
+    const struct {
+        qreal fromMiddle;
+        bool opens;
+    } cases[] = {{0, true}, {-21, true}, {21, true}, {-24, false}, {24, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fromMiddle);
+        Details* details = open(101);
+        window->layoutIfNeeded();
+        const QRectF name = details->fragranceNameLabel->frame();
+        ASSERT_LT(name.height(), 44);
+        EXPECT_EQ(name.topLeft(), QPointF(80, 40));
+        touch(details->fragranceNameLabel, QPointF(name.width() / 2, name.height() / 2 + c.fromMiddle));
+        EXPECT_EQ(qobject_cast<OlvyPyramidViewController*>(navigation()->topViewController()) != nullptr, c.opens);
+    }
+}
+
 TEST_F(DetailsScreenTest, NameOpensThePyramidScreenBuiltOnce)
 {
     const struct {

@@ -70,12 +70,14 @@ void collectUnseen(const QJsonObject& node, const QRectF& visible, bool scrolled
                               .arg(visible.x()).arg(visible.y()).arg(visible.width()).arg(visible.height()));
         }
     }
-    // Whatever takes taps is at least a fingertip square.
+    // Whatever takes taps, a button or a view with a recogniser, is at least a fingertip square.
     constexpr qreal kFingertip = 44;
-    if (node.value(QStringLiteral("class")).toString() == QLatin1String("Button")
+    const QString viewClass = node.value(QStringLiteral("class")).toString();
+    if ((viewClass == QLatin1String("Button") || node.value(QStringLiteral("gestures")).toBool())
         && (frame.width() < kFingertip || frame.height() < kFingertip)) {
-        unseen.append(QStringLiteral("Button \"%1\" (%2) only %3 x %4 points")
-                          .arg(node.value(QStringLiteral("text")).toString(), node.value(QStringLiteral("image")).toString())
+        unseen.append(QStringLiteral("%1 %2 \"%3\" (%4) only %5 x %6 points")
+                          .arg(viewClass, node.value(QStringLiteral("name")).toString(), node.value(QStringLiteral("text")).toString(),
+                              node.value(QStringLiteral("image")).toString())
                           .arg(frame.width()).arg(frame.height()));
     }
     const bool scrolls = node.value(QStringLiteral("scrolls")).toBool();

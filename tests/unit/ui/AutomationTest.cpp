@@ -65,6 +65,9 @@ TEST_F(AutomationTest, DrivesTheRealApplicationAsAPersonWould)
         return node.value(QStringLiteral("class")).toString() == QLatin1String("Button") && node.value(QStringLiteral("tag")).toInt() == 3;
     });
     ASSERT_FALSE(tile.isEmpty());
+    // The tile takes touches through its recogniser; the field, a control, has none.
+    EXPECT_TRUE(tile.value(QStringLiteral("gestures")).toBool());
+    EXPECT_FALSE(field.contains(QStringLiteral("gestures")));
     const QJsonArray frame = tile.value(QStringLiteral("frame")).toArray();
     ASSERT_TRUE(ok(QStringLiteral("tap %1 %2").arg(frame[0].toDouble() + 20).arg(frame[1].toDouble() + 20)));
     EXPECT_FALSE(nodeWithText(QStringLiteral("Tapped tile 3")).isEmpty());
