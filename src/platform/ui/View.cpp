@@ -653,7 +653,7 @@ bool View::renderCached(QPainter& painter, const QTransform& toCanvas) const
     const QPointF phase = at - QPointF(whole);
     const QSize pixels(qCeil(area.width() * scale + phase.x()), qCeil(area.height() * scale + phase.y()));
     // Larger than twice the 2x canvas: painted directly rather than held.
-    constexpr qint64 kMostPixels = 2048 * 1536 * 2;
+    constexpr qint64 kMostPixels = qint64(2048) * 1536 * 2;
     if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kMostPixels)
         return false;
     RenderCache& cache = *m_renderCache;

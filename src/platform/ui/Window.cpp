@@ -206,7 +206,7 @@ QRegion Window::paintFrame(QPainter& painter, const QRegion& exposed)
 {
     layoutIfNeeded();
     collectChanges();
-    const QRegion region = (std::exchange(m_damage, {}) | exposed) & rect();
+    QRegion region = (std::exchange(m_damage, {}) | exposed) & rect();
     if (region.isEmpty())
         return region;
     const QTransform toWidget = canvasToWidget();
