@@ -64,8 +64,21 @@ void UserDefaults::removeObjectForKey(const QString& key)
     change(key, QVariant());
 }
 
+bool UserDefaults::holds(const QString& key, const QVariant& value)
+{
+    const QVariant stored = settings().value(key);
+    // The file stores a one-element list as that one string.
+    if (value.typeId() == QMetaType::QStringList && stored.typeId() == QMetaType::QString)
+        return value.toStringList() == QStringList{stored.toString()};
+    return stored == value;
+}
+
 void UserDefaults::change(const QString& key, const QVariant& value)
 {
+    // Every launch sets the same values again; rewriting the file (and waiting for the disk)
+    // for them would change nothing in it.
+    if (!m_writeFailing && holds(key, value))
+        return;
     m_unwritten[key] = value;
     if (value.isValid())
         settings().setValue(key, value);

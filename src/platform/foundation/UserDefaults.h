@@ -34,8 +34,10 @@ public:
     static QString filePath();
 
 private:
-    // Sets (or, with an invalid value, removes) `key` and writes the file.
+    // Sets (or, with an invalid value, removes) `key` and writes the file, unless it holds that already.
     void change(const QString& key, const QVariant& value);
+    // Whether the file's `key` reads as `value` (an invalid value: the key is absent).
+    bool holds(const QString& key, const QVariant& value);
     // Writes the file; a failure is logged once until a write succeeds again.
     bool write();
     UserDefaults() = default;

@@ -9,6 +9,9 @@
 #include <QSettings>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 using namespace olvy;
 
@@ -102,6 +105,47 @@ TEST(UserDefaultsTest, AFullDiskKeepsThePreviousFileAndIsLoggedOnce)
     QSettings file(UserDefaults::filePath(), QSettings::IniFormat);
     EXPECT_EQ(file.value(kLanguages).toString(), QStringLiteral("nl"));
     EXPECT_EQ(file.value(QStringLiteral("data.update")).toString(), QStringLiteral("Mar 5, 2024"));
+}
+
+TEST(UserDefaultsTest, AValueTheFileHoldsAlreadyLeavesTheFileAsItIs)
+{
+    test::TemporaryHome home;
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    defaults.setStringArray({QStringLiteral("nl")}, kLanguages);
+    defaults.setStringArray({QStringLiteral("de"), QStringLiteral("fr")}, QStringLiteral("languages.shown"));
+    defaults.setString(QStringLiteral("Jan 5, 2015"), QStringLiteral("data.update"));
+    ASSERT_TRUE(defaults.synchronize());
+    // Every write replaces the file: a new file is a write.
+    const auto fileIdentity = [] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(UserDefaults::filePath()).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool written;
+    } cases[] = {
+        {"the same one-element list", [&] { defaults.setStringArray({QStringLiteral("nl")}, kLanguages); }, false},
+        {"the same list", [&] { defaults.setStringArray({QStringLiteral("de"), QStringLiteral("fr")}, QStringLiteral("languages.shown")); }, false},
+        {"the same text", [&] { defaults.setString(QStringLiteral("Jan 5, 2015"), QStringLiteral("data.update")); }, false},
+        {"an absent key removed", [&] { defaults.removeObjectForKey(QStringLiteral("no.such.key")); }, false},
+        {"a list in another order", [&] { defaults.setStringArray({QStringLiteral("fr"), QStringLiteral("de")}, QStringLiteral("languages.shown")); }, true},
+        {"another text", [&] { defaults.setString(QStringLiteral("Jan 6, 2015"), QStringLiteral("data.update")); }, true},
+        {"a list where a text was", [&] { defaults.setStringArray({QStringLiteral("Jan 6"), QStringLiteral("2015")}, QStringLiteral("data.update")); }, true},
+        {"a key removed", [&] { defaults.removeObjectForKey(kLanguages); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ino_t before = fileIdentity();
+        ASSERT_NE(before, ino_t(0));
+        c.change();
+        ASSERT_TRUE(defaults.synchronize());
+        EXPECT_EQ(fileIdentity() != before, c.written);
+    }
+    QSettings file(UserDefaults::filePath(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("languages.shown")).toStringList(), (QStringList{QStringLiteral("fr"), QStringLiteral("de")}));
+    EXPECT_EQ(file.value(QStringLiteral("data.update")).toStringList(), (QStringList{QStringLiteral("Jan 6"), QStringLiteral("2015")}));
+    EXPECT_FALSE(file.contains(kLanguages));
 }
 
 TEST(UserDefaultsTest, AOneElementListReadBackFromTheFileIsStillAList)
