@@ -32,6 +32,7 @@ def launch(binary, home, bundle):
 
 def bundle_with(catalogue, bundle, folder):
     """A bundle like `bundle` whose catalogue is `catalogue` (the rest linked, not copied)."""
+    bundle = os.path.abspath(bundle)
     os.makedirs(folder)
     for name in os.listdir(bundle):
         if name != "perfume_database.sqlite":
