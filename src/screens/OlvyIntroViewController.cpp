@@ -30,6 +30,8 @@ constexpr LanguageButton kLanguages[] = {
     {OlvyIntroViewController::kDutchTag, "nl", "Nederlands"},
 };
 
+const QString kBackground = QStringLiteral("intro_background");
+
 QString languageForTag(int tag)
 {
     for (const LanguageButton& language : kLanguages) {
@@ -46,11 +48,16 @@ OlvyIntroViewController::OlvyIntroViewController()
     setScreenName(QStringLiteral("Intro"));
 }
 
+std::future<void> OlvyIntroViewController::preparePictures()
+{
+    return Image::prepareNamed(kBackground);
+}
+
 void OlvyIntroViewController::loadView()
 {
     OlvyBaseViewController::loadView();
     View* root = view();
-    auto* background = new ImageView(Image::named(QStringLiteral("intro_background")));
+    auto* background = new ImageView(Image::named(kBackground));
     background->setContentMode(ImageView::ContentMode::ScaleAspectFill);
     root->addSubview(background);
     // The screen is built under the bar and then given the whole canvas: the picture follows.

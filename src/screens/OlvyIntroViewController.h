@@ -2,6 +2,8 @@
 
 #include "app/OlvyBaseViewController.h"
 
+#include <future>
+
 namespace olvy {
 
 class Button;
@@ -13,6 +15,10 @@ class OlvyIntroViewController : public OlvyBaseViewController {
     Q_OBJECT
 public:
     OlvyIntroViewController();
+
+    // Starts decoding the intro's picture, the largest of the first screen, while the launch
+    // runs; the decode's end, to be kept while the application lives.
+    [[nodiscard]] static std::future<void> preparePictures();
 
     // Tags of the language buttons.
     static constexpr int kEnglishTag = 101;

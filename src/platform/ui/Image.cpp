@@ -10,6 +10,8 @@
 #include <QMutex>
 #include <QPainter>
 
+#include <memory>
+
 namespace olvy {
 
 Image::Image(QImage pixels, qreal scale, QString name)
@@ -80,21 +82,28 @@ Image Image::fromFile(const QString& path)
     return Image(std::move(pixels), scale, info.fileName());
 }
 
-Image Image::named(const QString& name)
-{
-    if (name.isEmpty())
-        return {};
-    static QMutex mutex;
-    static QHash<QString, Image> cache;
-    const QString root = Bundle::mainBundle().resourcePath();
-    const QString key = root + QLatin1Char('\n') + name;
-    {
-        QMutexLocker lock(&mutex);
-        const auto found = cache.constFind(key);
-        if (found != cache.constEnd())
-            return *found;
-    }
+namespace {
 
+// The bundle's pictures by bundle folder and name. The entry of a picture is made before it is
+// decoded, so whoever asks for it meanwhile waits for that decode instead of decoding it again.
+struct NamedPictures {
+    QMutex mutex;
+    QHash<QString, std::shared_future<Image>> pictures;
+};
+
+NamedPictures& namedPictures()
+{
+    static NamedPictures store;
+    return store;
+}
+
+QString namedKey(const QString& root, const QString& name)
+{
+    return root + QLatin1Char('\n') + name;
+}
+
+Image findNamed(const QString& root, const QString& name)
+{
     const QFileInfo info(name);
     const QString suffix = info.suffix().toLower();
     const bool hasExtension = suffix == QLatin1String("png") || suffix == QLatin1String("jpg")
@@ -102,26 +111,60 @@ Image Image::named(const QString& name)
     const QString base = hasExtension ? name.left(name.size() - suffix.size() - 1) : name;
     const QStringList extensions = hasExtension ? QStringList{info.suffix()}
                                                 : QStringList{QStringLiteral("png"), QStringLiteral("jpg")};
-    const auto find = [&]() -> Image {
-        for (const QString& folder : {root, QDir(root).filePath(QStringLiteral("images"))}) {
-            for (const QString& extension : extensions) {
-                for (const QString& variant : {base + QLatin1String("@2x"), base}) {
-                    const QString path = QDir(folder).filePath(variant + QLatin1Char('.') + extension);
-                    if (!QFileInfo::exists(path))
-                        continue;
-                    if (Image found = fromFile(path); !found.isNull())
-                        return found;
-                }
+    for (const QString& folder : {root, QDir(root).filePath(QStringLiteral("images"))}) {
+        for (const QString& extension : extensions) {
+            for (const QString& variant : {base + QLatin1String("@2x"), base}) {
+                const QString path = QDir(folder).filePath(variant + QLatin1Char('.') + extension);
+                if (!QFileInfo::exists(path))
+                    continue;
+                if (const Image found = Image::fromFile(path); !found.isNull())
+                    return Image(found.pixels(), found.scale(), name);
             }
         }
+    }
+    return {};
+}
+
+} // namespace
+
+Image Image::named(const QString& name)
+{
+    if (name.isEmpty())
         return {};
-    };
-    Image image = find();
-    if (!image.isNull())
-        image.m_name = name;
-    QMutexLocker lock(&mutex);
-    cache.insert(key, image);
+    NamedPictures& store = namedPictures();
+    const QString root = Bundle::mainBundle().resourcePath();
+    const QString key = namedKey(root, name);
+    std::shared_future<Image> known;
+    std::promise<Image> decoded;
+    {
+        QMutexLocker lock(&store.mutex);
+        const auto found = store.pictures.constFind(key);
+        if (found != store.pictures.constEnd())
+            known = *found;
+        else
+            store.pictures.insert(key, decoded.get_future().share());
+    }
+    // Waited for unlocked, so that asking for other pictures never waits behind this decode.
+    if (known.valid())
+        return known.get();
+    Image image = findNamed(root, name);
+    decoded.set_value(image);
     return image;
+}
+
+std::future<void> Image::prepareNamed(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    NamedPictures& store = namedPictures();
+    const QString root = Bundle::mainBundle().resourcePath();
+    const QString key = namedKey(root, name);
+    auto decoded = std::make_shared<std::promise<Image>>();
+    QMutexLocker lock(&store.mutex);
+    if (store.pictures.contains(key))
+        return {};
+    store.pictures.insert(key, decoded->get_future().share());
+    return std::async(std::launch::async, [decoded, root, name] { decoded->set_value(findNamed(root, name)); });
 }
 
 } // namespace olvy

@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <future>
 #include <memory>
 
 class QPainter;
@@ -24,6 +25,10 @@ public:
     // one, else the plain file; PNG, then JPEG, when the name has no extension. Looked up in the
     // bundle folder and its images/ folder; cached. A name that matches nothing gives a null image.
     static Image named(const QString& name);
+    // Starts decoding the picture `named(name)` gives on a thread of its own, for a screen that
+    // is still to be built; `named` then waits for that decode rather than doing it again.
+    // The decode's end: its owner waits for it when letting it go (none when already cached).
+    [[nodiscard]] static std::future<void> prepareNamed(const QString& name);
     // A picture file; a file name ending in "@2x" before the extension is taken as two pixels per point.
     static Image fromFile(const QString& path);
     // Encoded JPEG or PNG bytes, one pixel per point, read only as far as their size until the

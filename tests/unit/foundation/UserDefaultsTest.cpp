@@ -117,7 +117,7 @@ TEST(UserDefaultsTest, AValueTheFileHoldsAlreadyLeavesTheFileAsItIs)
     ASSERT_TRUE(defaults.synchronize());
     // Every write replaces the file: a new file is a write.
     const auto fileIdentity = [] {
-        struct stat info {};
+        struct stat info { };
         return ::stat(QFile::encodeName(UserDefaults::filePath()).constData(), &info) == 0 ? info.st_ino : ino_t(0);
     };
     const struct {
