@@ -71,18 +71,30 @@ TEST_F(ImageTest, APreparedPictureIsTheOneNamedGives)
 
 TEST_F(ImageTest, ThreadsAskingForOnePictureAtOnceShareOneDecode)
 {
-    // As large as a screen's background: its decode takes far longer than starting a thread.
-    save(QStringLiteral("poster@2x.png"), QSize(2048, 1536), Qt::magenta);
-    // Prepared too, as the launch does while the first screen asks for it.
-    const std::future<void> decode = Image::prepareNamed(QStringLiteral("poster"));
-    std::vector<std::future<Image>> askers;
-    askers.reserve(8);
-    for (int i = 0; i < 8; ++i)
-        askers.push_back(std::async(std::launch::async, [] { return Image::named(QStringLiteral("poster")); }));
-    const Image first = Image::named(QStringLiteral("poster"));
-    ASSERT_FALSE(first.isNull());
-    for (std::future<Image>& asker : askers)
-        EXPECT_EQ(asker.get().pixels().cacheKey(), first.pixels().cacheKey());
+    const struct {
+        const char* name;
+        bool prepared; // as the launch does while the first screen asks for it
+    } cases[] = {
+        {"poster", true},
+        {"banner", false}, // the askers race to make its entry
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        // As large as a screen's background: its decode takes far longer than starting a thread.
+        save(name + QLatin1String("@2x.png"), QSize(2048, 1536), Qt::magenta);
+        const std::future<void> decode = c.prepared ? Image::prepareNamed(name) : std::future<void>();
+        std::vector<std::future<Image>> askers;
+        askers.reserve(8);
+        for (int i = 0; i < 8; ++i)
+            askers.push_back(std::async(std::launch::async, [name] { return Image::named(name); }));
+        const Image first = Image::named(name);
+        ASSERT_FALSE(first.isNull());
+        EXPECT_EQ(first.pixels().pixelColor(1, 1), QColor(Qt::magenta));
+        // One decode: every asker holds the very pixels the first one got.
+        for (std::future<Image>& asker : askers)
+            EXPECT_EQ(asker.get().pixels().cacheKey(), first.pixels().cacheKey());
+    }
 }
 
 } // namespace
