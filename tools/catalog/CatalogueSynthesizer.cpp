@@ -330,8 +330,10 @@ void Synthesis::writeNotes()
     // Main notes: the plain ingredients.
     Table note(*this, "note", {"id", "name", "fr_name", "nl_name", "sort_order", "last_modified"});
     for (size_t i = 0; i < ingredients.size(); ++i) {
-        note.add({qint64(i + 1), text(ingredients[i].en), capitalised(text(ingredients[i].fr)), capitalised(text(ingredients[i].nl)),
-                  qint64(i + 1), modified()});
+        // Named, not temporaries in the row: GCC 12 at -O3 takes those for uninitialised.
+        const QString fr = capitalised(text(ingredients[i].fr));
+        const QString nl = capitalised(text(ingredients[i].nl));
+        note.add({qint64(i + 1), text(ingredients[i].en), fr, nl, qint64(i + 1), modified()});
     }
 }
 
