@@ -150,7 +150,8 @@ void OlvyIntroViewController::showSelectedLanguage()
         auto* button = static_cast<Button*>(view()->viewWithTag(language.tag));
         const bool chosen = current == QLatin1String(language.code);
         button->setSelected(chosen);
-        button->setTitleColor(chosen ? screenstyle::accent() : screenstyle::bodyText());
+        // The border shows the accent; the title takes its deeper shade, readable at arm's length.
+        button->setTitleColor(chosen ? screenstyle::accentText() : screenstyle::bodyText());
         button->setBorderColor(chosen ? screenstyle::accent() : screenstyle::hairline());
         button->setBorderWidth(chosen ? 2 : 1);
     }

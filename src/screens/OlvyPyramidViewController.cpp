@@ -76,7 +76,8 @@ void OlvyPyramidViewController::buildContent()
     detailsLabel->setText(story ? story->story.value_or(QString()) : QString());
     if (fragrance.phonetic && !fragrance.phonetic->isEmpty()) {
         phoneticLabel = textColumnLabel(Font::timesNewRomanItalic(20), 1);
-        phoneticLabel->setTextColor(Qt::lightGray);
+        // Grey, yet readable at arm's length on the white screen.
+        phoneticLabel->setTextColor(screenstyle::quietText());
         phoneticLabel->setText(pronunciationText(*fragrance.phonetic));
     }
     pyramidImageView = new ImageView(Image::named(QStringLiteral("pyramid_top")));

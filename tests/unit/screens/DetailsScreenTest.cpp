@@ -1,3 +1,4 @@
+#include "Contrast.h"
 #include "ScreensFixture.h"
 
 #include "app/OlvyNewFragranceCollectionViewCell.h"
@@ -637,6 +638,11 @@ TEST_F(DetailsScreenTest, NameOpensThePyramidScreenBuiltOnce)
         ASSERT_EQ(pyramid->phoneticLabel != nullptr, c.phonetic != nullptr);
         if (c.phonetic) {
             EXPECT_EQ(pyramid->phoneticLabel->text(), QString::fromUtf8(c.phonetic));
+            // Read against the screen beside the centred line, as shown.
+            const QPoint behind =
+                pyramid->phoneticLabel->convertRectToView(pyramid->phoneticLabel->bounds(), nullptr).topLeft().toPoint() + QPoint(2, 2);
+            EXPECT_GE(test::contrast(pyramid->phoneticLabel->textColor(), window->renderCanvas(1).pixelColor(behind)),
+                test::kReadableContrast);
             EXPECT_EQ(pyramid->thingsLabel->frame().top(), pyramid->phoneticLabel->frame().bottom() + 16);
         }
         EXPECT_EQ(underName->frame().top(), pyramid->fragranceNameLabel->frame().bottom() + 16);

@@ -1,3 +1,4 @@
+#include "Contrast.h"
 #include "ScreensFixture.h"
 
 #include "app/FragranceCard.h"
@@ -86,6 +87,28 @@ TEST_F(ScreensTest, IntroSwitchesLanguageAtOnceAndLaterScreensFollow)
     settle();
     EXPECT_EQ(rowTexts(search).size(), 2);
     EXPECT_TRUE(rowTexts(search).contains(QStringLiteral("Romarin")));
+}
+
+TEST_F(ScreensTest, EveryLanguageButtonReadsAtArmsLengthChosenOrNot)
+{
+    auto* intro = qobject_cast<OlvyIntroViewController*>(start()->topViewController());
+    ASSERT_TRUE(intro);
+    const int tags[] = {OlvyIntroViewController::kEnglishTag, OlvyIntroViewController::kFrenchTag,
+        OlvyIntroViewController::kGermanTag, OlvyIntroViewController::kDutchTag};
+    for (const int chosen : tags) {
+        SCOPED_TRACE(chosen);
+        auto* choice = static_cast<Button*>(intro->view()->viewWithTag(chosen));
+        choice->sendActionsForEvent(Control::Event::TouchUpInside);
+        settle();
+        const QImage canvas = window->renderCanvas(1);
+        for (const int tag : tags) {
+            const auto* button = static_cast<Button*>(intro->view()->viewWithTag(tag));
+            EXPECT_EQ(button->isSelected(), tag == chosen);
+            // Inside the border, beside the centred title: what the title is read against.
+            const QPoint behind = button->convertRectToView(button->bounds(), nullptr).topLeft().toPoint() + QPoint(5, 5);
+            EXPECT_GE(test::contrast(button->titleColor(), canvas.pixelColor(behind)), test::kReadableContrast) << tag;
+        }
+    }
 }
 
 TEST_F(ScreensTest, EnglishOnlyHidesThreeLanguageButtons)
