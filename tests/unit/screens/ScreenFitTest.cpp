@@ -33,6 +33,10 @@ const QList<Route>& routes()
         {"fragrance_detail_view",
             {{K::TapImage, QStringLiteral("home_match")}, {K::Type, QStringLiteral("Blue Hour")},
                 {K::TapText, QStringLiteral("Blue Hour Regatta")}}},
+        // The share popover over the details screen.
+        {"fragrance_detail_view",
+            {{K::TapImage, QStringLiteral("home_match")}, {K::Type, QStringLiteral("Blue Hour")},
+                {K::TapText, QStringLiteral("Blue Hour Regatta")}, {K::TapName, QStringLiteral("shareButton")}}},
         {"pyramid",
             {{K::TapImage, QStringLiteral("home_match")}, {K::Type, QStringLiteral("Blue Hour")},
                 {K::TapText, QStringLiteral("Blue Hour Regatta")}, {K::TapName, QStringLiteral("fragranceNameLabel")}}},
@@ -148,7 +152,10 @@ TEST_P(ScreenFitTest, EveryScreenShowsAllItsViewsOnceScrolledToTheEnd)
         for (const Step& step : route.steps)
             ASSERT_TRUE(run(step)) << "step " << step.value.toStdString();
         checkShown(QString::fromLatin1(route.scene));
-        ASSERT_TRUE(tap(has("image", QStringLiteral("button_home"))));
+        // Home again; a first tap may only close a popover.
+        for (int attempt = 0; attempt < 2 && shownScene() != QLatin1String("home"); ++attempt)
+            ASSERT_TRUE(tap(has("image", QStringLiteral("button_home"))));
+        ASSERT_EQ(shownScene(), QStringLiteral("home"));
     }
 
     const QJsonArray scenes = send(QStringLiteral("scenes")).value(QStringLiteral("scenes")).toArray();
