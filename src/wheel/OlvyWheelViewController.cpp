@@ -33,11 +33,13 @@ const QStringList& ringPictures()
     return pictures;
 }
 
-// A fixed picture over or under the wheel, sharing its frame; it takes no touches.
+// A fixed picture over or under the wheel, sharing its frame; it takes no touches. Every step
+// of the turning disc repaints it: it is kept scaled to the screen's pixels, to be blitted.
 ImageView* wheelLayer(const QString& picture)
 {
     auto* layer = new ImageView(Image::named(picture));
     layer->setFrame(OlvyWheelViewController::kWheelFrame);
+    layer->setCachesRendering(true);
     return layer;
 }
 

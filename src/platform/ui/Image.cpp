@@ -14,12 +14,91 @@
 
 namespace olvy {
 
+namespace {
+
+// Draws `pixels` over `target`. Where they land on the device pixel for pixel at whole pixels
+// (a 2x picture on a 2x canvas), smoothing would only resample them onto themselves: they are
+// blended in unchanged instead, the same picture at a fraction of the cost.
+void drawPixels(QPainter& painter, const QRectF& target, const QImage& pixels, const QRect& part)
+{
+    const QTransform device = painter.deviceTransform();
+    if (device.type() <= QTransform::TxScale && painter.testRenderHint(QPainter::SmoothPixmapTransform)) {
+        const QRectF covered = device.mapRect(target);
+        const QPointF corner = covered.topLeft();
+        constexpr qreal kExact = 1e-6;
+        const bool whole = qAbs(corner.x() - qRound(corner.x())) < kExact && qAbs(corner.y() - qRound(corner.y())) < kExact;
+        if (whole && qAbs(covered.width() - part.width()) < kExact && qAbs(covered.height() - part.height()) < kExact) {
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(target, pixels, part);
+            painter.restore();
+            return;
+        }
+    }
+    painter.drawImage(target, pixels, part);
+}
+
+// The smallest rectangle holding every pixel of `pixels` that is not fully transparent.
+QRect opaqueBounds(const QImage& pixels)
+{
+    const QImage argb = pixels.format() == QImage::Format_ARGB32 || pixels.format() == QImage::Format_ARGB32_Premultiplied
+        ? pixels
+        : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int left = argb.width(), right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        int first = 0;
+        while (first < argb.width() && qAlpha(row[first]) == 0)
+            ++first;
+        if (first == argb.width())
+            continue;
+        int last = argb.width() - 1;
+        while (qAlpha(row[last]) == 0)
+            --last;
+        left = qMin(left, first);
+        right = qMax(right, last);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
 Image::Image(QImage pixels, qreal scale, QString name)
     : m_pixels(std::move(pixels))
     , m_pixelSize(m_pixels.size())
     , m_scale(scale > 0 ? scale : 1)
     , m_name(std::move(name))
 {
+    if (m_pixels.hasAlphaChannel())
+        m_coverage = std::make_shared<Coverage>();
+}
+
+QRect Image::visiblePixels() const
+{
+    const QRect all(QPoint(), m_pixelSize);
+    if (!m_coverage)
+        return all;
+    std::call_once(m_coverage->scanned, [this] {
+        // Two clear pixels kept on each side: what a smoothed or enlarged edge blends with.
+        constexpr int kSmoothingReach = 2;
+        const QRect found = opaqueBounds(m_pixels);
+        m_coverage->pixels = found.isEmpty() ? QRect()
+            : found.adjusted(-kSmoothingReach, -kSmoothingReach, kSmoothingReach, kSmoothingReach) & QRect(QPoint(), m_pixelSize);
+    });
+    return m_coverage->pixels;
+}
+
+QRectF Image::visiblePart(const QRectF& target) const
+{
+    const QRect part = visiblePixels();
+    if (part.isEmpty() || isNull())
+        return {};
+    const qreal sx = target.width() / m_pixelSize.width();
+    const qreal sy = target.height() / m_pixelSize.height();
+    return QRectF(target.x() + part.x() * sx, target.y() + part.y() * sy, part.width() * sx, part.height() * sy);
 }
 
 Image Image::fromEncoded(const QByteArray& encoded, QString name)
@@ -57,7 +136,9 @@ void Image::draw(QPainter& painter, const QRectF& target) const
     if (isNull())
         return;
     if (!m_encoded) {
-        painter.drawImage(target, m_pixels);
+        const QRect part = visiblePixels();
+        if (!part.isEmpty())
+            drawPixels(painter, visiblePart(target), m_pixels, part);
         return;
     }
     QSize size = m_pixelSize;
@@ -67,7 +148,8 @@ void Image::draw(QPainter& painter, const QRectF& target) const
         if (!covered.isEmpty() && covered.width() <= size.width() && covered.height() <= size.height())
             size = covered;
     }
-    painter.drawImage(target, decodedAt(size));
+    const QImage decoded = decodedAt(size);
+    drawPixels(painter, target, decoded, decoded.rect());
 }
 
 Image Image::fromFile(const QString& path)

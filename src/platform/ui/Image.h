@@ -8,6 +8,7 @@
 
 #include <future>
 #include <memory>
+#include <mutex>
 
 class QPainter;
 class QRectF;
@@ -47,8 +48,12 @@ public:
 
     // Paints the picture over `target` with the painter's transform and hints. An encoded
     // picture is decoded at the pixels `target` covers on the device when that is fewer than its
-    // own (and it is not turned); a larger target scales up its own pixels.
+    // own (and it is not turned); a larger target scales up its own pixels. Only the visible part
+    // is drawn: a clear margin costs nothing, however the picture is turned or scaled.
     void draw(QPainter& painter, const QRectF& target) const;
+    // Where the picture drawn over `target` shows anything: `target` less the margin in which
+    // every pixel is fully transparent (found once per picture; an encoded picture is taken whole).
+    QRectF visiblePart(const QRectF& target) const;
 
 private:
     struct Encoded {
@@ -56,10 +61,20 @@ private:
         PictureCache::Content content;
     };
     QImage decodedAt(QSize size) const;
+    // The pixels holding anything, with the transparent ones just round them that smoothing
+    // reads, so that the part draws exactly as the whole.
+    QRect visiblePixels() const;
+
+    // The visible pixels, found the first time they are asked for; shared by the copies.
+    struct Coverage {
+        std::once_flag scanned;
+        QRect pixels;
+    };
 
     QImage m_pixels;
     // Set instead of m_pixels for an encoded picture; shared by the copies of the image.
     std::shared_ptr<const Encoded> m_encoded;
+    std::shared_ptr<Coverage> m_coverage;
     QSize m_pixelSize;
     qreal m_scale = 1;
     QString m_name;

@@ -63,8 +63,9 @@ QRectF ImageView::placement(const QSizeF& picture, const QRectF& bounds, Content
 
 QRectF ImageView::drawnRect() const
 {
-    // A picture filling its view past the bounds shows there unless the view clips.
-    return bounds() | placement(m_image.size(), bounds(), m_mode);
+    // Where the picture shows: past the bounds when it fills the view beyond them (unless the
+    // view clips), never over its own clear margins.
+    return m_image.visiblePart(placement(m_image.size(), bounds(), m_mode));
 }
 
 void ImageView::draw(QPainter& painter) const

@@ -629,10 +629,9 @@ void View::renderTree(QPainter& painter, const QTransform* toCanvas) const
 
 QRectF View::cachedArea() const
 {
-    const QRectF shape = shownBounds();
     if (m_clipsToBounds)
-        return shape;
-    QRectF area = shape | drawnRect();
+        return shownBounds();
+    QRectF area = ownPaintedRect();
     const QTransform own;
     for (const View* subview : m_subviews)
         area |= subview->coveredRect(own);
@@ -682,6 +681,8 @@ bool View::renderCached(QPainter& painter, const QTransform& toCanvas) const
     cache.shownAt = at;
     const qreal ratio = painter.device()->devicePixelRatio();
     painter.setTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    // Pixel for pixel: blended in as it is, never resampled.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(whole, cache.image);
     m_paintedRect = toCanvas.mapRect(area);
     return true;
@@ -695,8 +696,15 @@ void View::renderContentTree(QPainter& painter, const QTransform* toCanvas) cons
         shape.addRoundedRect(rect, m_cornerRadius, m_cornerRadius);
     else
         shape.addRect(rect);
+    // A plain rectangle is filled as one: on whole pixels that is a straight fill of the rows.
+    const auto fillShape = [&](const QColor& colour) {
+        if (m_cornerRadius > 0)
+            painter.fillPath(shape, colour);
+        else
+            painter.fillRect(rect, colour);
+    };
     if (m_backgroundColor.isValid() && m_backgroundColor.alpha() > 0)
-        painter.fillPath(shape, m_backgroundColor);
+        fillShape(m_backgroundColor);
     painter.save();
     if (m_clipsToBounds)
         painter.setClipPath(shape, Qt::IntersectClip);
@@ -708,20 +716,27 @@ void View::renderContentTree(QPainter& painter, const QTransform* toCanvas) cons
             subviewsCovered |= subview->m_paintedRect;
     }
     if (m_pressed)
-        painter.fillPath(shape, kPressedShade);
+        fillShape(kPressedShade);
     painter.restore();
     drawOverlay(painter);
     if (toCanvas)
         m_paintedRect = coveredRect(*toCanvas, subviewsCovered);
 }
 
+QRectF View::ownPaintedRect() const
+{
+    const bool fillsShape = (m_backgroundColor.isValid() && m_backgroundColor.alpha() > 0) || m_pressed
+        || (m_borderWidth > 0 && m_borderColor.isValid() && m_borderColor.alpha() > 0);
+    return fillsShape ? shownBounds() | drawnRect() : drawnRect();
+}
+
 QRectF View::coveredRect(const QTransform& toCanvas, const QRectF& subviewsCovered) const
 {
-    const QRectF shape = shownBounds();
     // A view that clips paints nothing beyond its shape but the overlay, which stays inside.
     if (m_clipsToBounds)
-        return toCanvas.mapRect(shape);
-    return toCanvas.mapRect(shape | drawnRect()) | subviewsCovered;
+        return toCanvas.mapRect(shownBounds());
+    const QRectF own = ownPaintedRect();
+    return (own.isEmpty() ? QRectF() : toCanvas.mapRect(own)) | subviewsCovered;
 }
 
 QRectF View::coveredRect(const QTransform& superviewToCanvas) const

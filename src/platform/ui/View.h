@@ -178,8 +178,10 @@ protected:
     virtual void draw(QPainter& painter) const;
     // Draws above the subviews (the border is drawn here).
     virtual void drawOverlay(QPainter& painter) const;
-    // Where draw() and drawOverlay() may paint, in bounds coordinates: the bounds, or more for
-    // content that spills over them (a picture filling past its view, a line of text too long).
+    // Where draw() may paint, in bounds coordinates: the bounds, more for content that spills
+    // over them (a picture filling past its view, a line of text too long), or less for content
+    // that leaves part of them clear (a picture with a transparent margin). The background,
+    // border and pressed shade cover the view's shape besides, when it has them.
     virtual QRectF drawnRect() const { return bounds(); }
     void setBoundsOrigin(const QPointF& origin);
     QPointF boundsOrigin() const { return m_boundsOrigin; }
@@ -207,6 +209,9 @@ private:
     QRectF coveredRect(const QTransform& superviewToCanvas) const;
     // What the view covers, given its own map to the canvas and what its subviews cover.
     QRectF coveredRect(const QTransform& toCanvas, const QRectF& subviewsCovered) const;
+    // What the view paints itself, in its own coordinates: its drawing, and its shape when
+    // it fills, borders or shades it.
+    QRectF ownPaintedRect() const;
     QTransform presentationToCanvas() const;
     // The bounds as shown now (with the animated geometry).
     QRectF shownBounds() const;

@@ -23,6 +23,21 @@ protected:
     void draw(QPainter&) const override { ++draws; }
 };
 
+// 120 x 120 points at two pixels a point, clear but for a disc 60 points across in the middle.
+Image badgePicture()
+{
+    QImage pixels(240, 240, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::transparent);
+    QPainter painter(&pixels);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(180, 30, 120));
+    painter.drawEllipse(QRectF(60, 60, 120, 120));
+    painter.setBrush(QColor(250, 250, 250));
+    painter.drawRect(QRectF(100, 70, 40, 20));
+    return Image(pixels, 2);
+}
+
 // The window painted frame after frame into one backing store, as a shown window is: only what
 // changed is painted again, and kept pictures stand in for unchanged views.
 class PaintingTest : public ::testing::TestWithParam<qreal> {
@@ -50,6 +65,14 @@ public:
         other = new View(QRectF(600, 400, 200, 120));
         other->setBackgroundColor(QColor(60, 170, 80));
         window->rootView()->addSubview(other);
+        // A picture view without a picture, painting nothing itself (as the wheel's disc),
+        // holding a picture with a clear margin.
+        holder = new ImageView;
+        holder->setFrame(QRectF(380, 420, 200, 200));
+        badge = new ImageView(badgePicture());
+        badge->setFrame(QRectF(40, 40, 120, 120));
+        holder->addSubview(badge);
+        window->rootView()->addSubview(holder);
         paint(QRect(0, 0, 1024, 768));
     }
 
@@ -96,6 +119,8 @@ public:
     View* inner = nullptr;
     Label* title = nullptr;
     View* other = nullptr;
+    ImageView* holder = nullptr;
+    ImageView* badge = nullptr;
 };
 
 struct Change {
@@ -125,6 +150,10 @@ TEST_P(PaintingTest, EveryChangeShowsInTheNextFrameAsAWholePaintShowsIt)
         {"kept view deleted", [](PaintingTest& t) { delete t.card; }},
         {"plain view moved over a kept one", [](PaintingTest& t) { t.other->setFrame(QRectF(150, 150, 200, 120)); }},
         {"plain view turned", [](PaintingTest& t) { t.other->setTransform(QTransform().rotate(30)); }},
+        {"picture with a clear margin turned", [](PaintingTest& t) { t.badge->setTransform(QTransform().rotate(35)); }},
+        {"picture with a clear margin moved", [](PaintingTest& t) { t.badge->setCenter(t.badge->center() + QPointF(23, -31)); }},
+        {"bare view turned", [](PaintingTest& t) { t.holder->setTransform(QTransform().rotate(-50)); }},
+        {"bare view given a background", [](PaintingTest& t) { t.holder->setBackgroundColor(QColor(240, 230, 200)); }},
         {"text longer than its label", [](PaintingTest& t) {
              t.title->setText(QStringLiteral("A name far longer than the card that holds it"));
          }},
@@ -182,6 +211,22 @@ TEST_P(PaintingTest, AFrameWithoutChangesPaintsNothing)
     // The moved view's old and new places, not the whole window.
     EXPECT_TRUE(painted.boundingRect().contains(QRect(600, 400, 205, 120)));
     EXPECT_LT(painted.boundingRect().width(), 300);
+}
+
+TEST_P(PaintingTest, ATurnedViewRepaintsOnlyWhatItShows)
+{
+    // The disc and its clear margin, in a bare view 200 points square, turned an eighth of a
+    // turn: only round the disc is painted, not the bare view or the clear margin.
+    paint();
+    holder->setTransform(QTransform().rotate(45));
+    QPainter painter(&store);
+    const QRect painted = window->paintFrame(painter).boundingRect();
+    EXPECT_TRUE(painted.contains(QRect(450, 490, 60, 60))) << painted.x() << ", " << painted.y() << " " << painted.width() << " x " << painted.height();
+    EXPECT_LT(painted.width(), 110);
+    EXPECT_LT(painted.height(), 110);
+    // Given a background, the bare view paints its whole shape.
+    holder->setBackgroundColor(QColor(240, 230, 200));
+    EXPECT_GT(window->paintFrame(painter).boundingRect().width(), 280);
 }
 
 TEST_P(PaintingTest, AResizedWindowIsPaintedWholeAtItsNewScale)

@@ -167,5 +167,104 @@ TEST(PictureTest, BytesThatAreNoPictureOrCannotBeDecoded)
     EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("picture spoilt.png cannot be decoded: "))) << log.lines().first().toStdString();
 }
 
+
+// 200 x 160 pixels, clear but for a shaded ellipse over pixels 40 to 149 across and 30 to 119
+// down (or, `opaque`, the ellipse on an orange ground).
+QImage ellipsePixels(bool opaque)
+{
+    QImage pixels(200, 160, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(opaque ? QColor(240, 150, 40) : QColor(Qt::transparent));
+    QPainter painter(&pixels);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient shade(40, 30, 150, 120);
+    shade.setColorAt(0, QColor(30, 60, 200));
+    shade.setColorAt(1, QColor(200, 20, 90, 180));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shade);
+    painter.drawEllipse(QRectF(40, 30, 110, 90));
+    return pixels;
+}
+
+// How far apart two canvases of one size are: the largest difference in any channel, and
+// how many pixels differ by more than blending rounds (2 levels).
+struct Difference {
+    int largest = 0;
+    int beyondRounding = 0;
+};
+Difference compared(const QImage& a, const QImage& b)
+{
+    Difference difference;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int far = qMax(qAbs(qRed(p[x]) - qRed(q[x])), qMax(qAbs(qGreen(p[x]) - qGreen(q[x])), qAbs(qBlue(p[x]) - qBlue(q[x]))));
+            difference.largest = qMax(difference.largest, far);
+            difference.beyondRounding += far > 2 ? 1 : 0;
+        }
+    }
+    return difference;
+}
+
+TEST(PictureTest, APictureShowsOnlyWhereItsPixelsAreNotClear)
+{
+    test::application();
+    const Image margined(ellipsePixels(false), 2);
+    // Pixels 40 to 149 and 30 to 119, two clear ones more round them for smoothing, in a
+    // 100 x 80 point picture drawn over twice its size.
+    EXPECT_EQ(margined.visiblePart(QRectF(10, 20, 200, 160)), QRectF(10 + 38, 20 + 28, 114, 94));
+    const Image opaque(ellipsePixels(true), 2);
+    EXPECT_EQ(opaque.visiblePart(QRectF(10, 20, 200, 160)), QRectF(10, 20, 200, 160));
+    QImage clearPixels(50, 40, QImage::Format_ARGB32_Premultiplied);
+    clearPixels.fill(Qt::transparent);
+    EXPECT_TRUE(Image(clearPixels, 1).visiblePart(QRectF(0, 0, 50, 40)).isEmpty());
+    // An encoded picture is not decoded to look: all of it counts.
+    const Image encoded = Image::fromEncoded(encodedPicture(QSize(64, 48), Qt::red, Qt::blue, "PNG"), QStringLiteral("whole.png"));
+    EXPECT_EQ(encoded.visiblePart(QRectF(5, 5, 32, 24)), QRectF(5, 5, 32, 24));
+}
+
+// Drawn only where it shows, pixel for pixel where it lands so, the picture looks as all of it
+// smoothed over its target does.
+TEST(PictureTest, APictureLooksTheSameDrawnOnlyWhereItShows)
+{
+    test::application();
+    struct Case {
+        const char* name;
+        bool opaque;
+        qreal pictureScale;
+        qreal canvasScale;
+        QRectF target;
+        QTransform transform;
+    };
+    const Case cases[] = {
+        {"2x picture on a 2x canvas at whole points", false, 2, 2, QRectF(20, 10, 100, 80), {}},
+        {"1x picture on a 1x canvas at whole points", false, 1, 1, QRectF(20, 10, 200, 160), {}},
+        {"2x picture on a 1x canvas", false, 2, 1, QRectF(20, 10, 100, 80), {}},
+        {"1x picture on a 2x canvas", false, 1, 2, QRectF(20, 10, 200, 160), {}},
+        {"2x picture between pixels", false, 2, 2, QRectF(20.25, 10.5, 100, 80), {}},
+        {"2x picture stretched", false, 2, 2, QRectF(20, 10, 130, 70), {}},
+        {"2x picture turned", false, 2, 2, QRectF(20, 10, 100, 80), QTransform().translate(120, 20).rotate(23)},
+        {"opaque 2x picture turned", true, 2, 2, QRectF(20, 10, 100, 80), QTransform().translate(120, 20).rotate(23)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage pixels = ellipsePixels(c.opaque);
+        QImage drawn = canvas(QSize(260, 200), c.canvasScale);
+        drawOn(drawn, Image(pixels, c.pictureScale), c.target, c.transform);
+        QImage whole = canvas(QSize(260, 200), c.canvasScale);
+        {
+            QPainter painter(&whole);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setTransform(c.transform);
+            painter.drawImage(c.target, pixels);
+        }
+        // Turned, the part's sampling starts a rounding away from the whole's: a few edge
+        // pixels of the disc blend a few levels apart, as anti-aliasing does.
+        const Difference difference = compared(drawn, whole);
+        EXPECT_LE(difference.largest, 10);
+        EXPECT_LE(difference.beyondRounding, 40);
+    }
+}
+
 } // namespace
 } // namespace olvy
