@@ -48,4 +48,11 @@ inline void waitForResults(OlvySearchViewController* search)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// Runs the event loop until the newest search's first rows (or its complete list) are on the screen.
+inline void waitForFirstRows(OlvySearchViewController* search)
+{
+    while (search->backgroundSearch->awaitsFirstRows())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 } // namespace olvy::bench

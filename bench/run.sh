@@ -16,6 +16,10 @@ if [ ! -f "$catalogue" ]; then
   echo "bench: making $catalogue" >&2
   "$build/bin/olvy-catalog" synth --fragrances 120000 --seed 1 -o "$catalogue"
 fi
+# A catalogue made before the search index had its name orders gets them.
+if ! python3 -c 'import sqlite3, sys; sys.exit(sqlite3.connect(sys.argv[1]).execute("select count(*) from sqlite_master where name like ?", ("fragrance_%name_order",)).fetchone()[0] != 3)' "$catalogue"; then
+  "$build/bin/olvy-catalog" index "$catalogue"
+fi
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT

@@ -87,16 +87,22 @@ protected:
         return collectRows(run, bind, map);
     }
 
+    // The search index query for the LIKE `pattern` in `column` (null: the only one), when the
+    // catalogue has an index that matches its rows and the pattern can use it.
+    static std::optional<QString> indexMatch(const QString& pattern, const char* column)
+    {
+        if (!DatabaseHelper::sharedInstance().searchIndexIsCurrent())
+            return std::nullopt;
+        return SearchIndex::matchExpression(pattern, column);
+    }
+
     // Runs `search` with the LIKE `pattern` as parameter 1: through the index when the catalogue
     // has one that matches its rows and the pattern can use it, else plainly. Both give the same
     // rows in the same order.
     template <class Map>
     static auto collectSearch(const TermSearch& search, const QString& pattern, Map map)
     {
-        std::optional<QString> match;
-        if (DatabaseHelper::sharedInstance().searchIndexIsCurrent())
-            match = SearchIndex::matchExpression(pattern, search.indexedColumn);
-        if (match) {
+        if (const std::optional<QString> match = indexMatch(pattern, search.indexedColumn)) {
             StatementRun run(search.indexedSlot, search.indexedSql);
             if (run.isPrepared()) {
                 auto bind = [&](StatementRun& r) {

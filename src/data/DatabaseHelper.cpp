@@ -1,6 +1,7 @@
 #include "DatabaseHelper.h"
 
 #include "data/CatalogueChecker.h"
+#include "data/SearchIndex.h"
 #include "data/TextFolding.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
@@ -173,6 +174,8 @@ void DatabaseHelper::openWorkingFile()
     m_reportedOpenFailure = false;
     setUpForQueries(m_database);
     m_searchIndexCheck.start([path = workingPath()](SqliteDatabase& reader) { return openForQueries(reader, path); });
+    // A look at the schema only, unlike the index check.
+    m_hasNameOrders = SearchIndex::hasNameOrders(m_database.handle());
 }
 
 bool DatabaseHelper::openReader(SqliteDatabase& reader)
@@ -209,6 +212,8 @@ void DatabaseHelper::closeConnection()
 {
     ++m_generation;
     m_searchIndexCheck.cancel();
+    // Until the next open, which checks again (a reader opens the working connection first).
+    m_hasNameOrders = false;
     NotificationCenter::defaultCenter().post(kDatabaseShutdownNotification);
     m_database.close();
 }

@@ -54,6 +54,9 @@ public:
     // waits for a check still running: opening never waits for the pass over the searched
     // texts, and the first search rarely does, as it comes long after the open.
     bool searchIndexIsCurrent() { return m_searchIndexCheck.isCurrent(); }
+    // Whether the open catalogue has the indexes of the fragrances in name order
+    // (SearchIndex::hasNameOrders), which give a term search's first rows at once.
+    bool hasNameOrders() const { return m_hasNameOrders; }
 
     // Opens `reader` read-only on the working file and sets it up as the working connection,
     // for one background thread (see ReadOnlyConnection); false when it cannot be opened.
@@ -73,6 +76,7 @@ private:
     std::recursive_mutex m_mutex;
     SqliteDatabase m_database;
     SearchIndexCheck m_searchIndexCheck;
+    std::atomic<bool> m_hasNameOrders = false;
     QString m_toolPath;
     bool m_reportedOpenFailure = false;
     std::atomic<quint64> m_generation = 0;

@@ -37,6 +37,42 @@ TermSearch termSearch(const QString& language)
         return OLVY_FRAGRANCE_SEARCH("coalesce(nl_name, name)");
     return OLVY_FRAGRANCE_SEARCH("name");
 }
+
+// The term search's first ?002 rows, which are the first rows of the whole search: the same
+// condition, order (ties by rowid, as the whole search's scan feeds its sorter) and only rows with
+// a display name, which the whole search keeps. `walk` goes down the language's name-order index
+// `index`, in order, only as far as its first ?003 entries, so that a rare term costs little and
+// not a walk of the whole catalogue (then it may find fewer first rows, or none); beyond the
+// last of them, an empty blob, which sorts after every text, bounds a catalogue of fewer
+// fragrances. `indexed` takes the candidates of a term the search index narrows (?003), wherever
+// they are in the order, but sorts them all.
+struct FirstRowsSearch {
+    const char* walk;
+    const char* indexed;
+};
+// clang-format off
+#define OLVY_FRAGRANCE_FIRST_ROWS(index, order)                                                                                 \
+    FirstRowsSearch{"select * from fragrance indexed by " index " where " order " is not null and " order " <= coalesce((select " \
+                    order " from fragrance indexed by " index " where " order " is not null order by " order                   \
+                    " limit 1 offset ?003 - 1), x'') and fold(eng_search) like ?001 order by " order " limit ?002",           \
+                    "select * from fragrance not indexed where rowid in (select rowid from fragrance_search where "              \
+                    "fragrance_search match ?003) and " order " is not null and fold(eng_search) like ?001 order by " order     \
+                    " limit ?002"}
+// clang-format on
+
+// How far the first rows' walk of the name order goes: with the search index to turn to next,
+// and without it.
+constexpr int kWalkBeforeTheIndex = 400;
+constexpr int kLongestWalk = 2000;
+
+FirstRowsSearch firstRowsSearch(const QString& language)
+{
+    if (language == QLatin1String("fr"))
+        return OLVY_FRAGRANCE_FIRST_ROWS("fragrance_fr_name_order", "coalesce(fr_name, name)");
+    if (language == QLatin1String("nl"))
+        return OLVY_FRAGRANCE_FIRST_ROWS("fragrance_nl_name_order", "coalesce(nl_name, name)");
+    return OLVY_FRAGRANCE_FIRST_ROWS("fragrance_name_order", "name");
+}
 } // namespace
 
 FragranceManager::FragranceManager()
@@ -117,6 +153,36 @@ QList<Fragrance> FragranceManager::findFragrancesForSearchTerm(const QString& te
     QList<Fragrance> fragrances = collectSearch(termSearch(language), searchPattern(term), createFragranceIn(language));
     fragrances.removeIf([](const Fragrance& fragrance) { return !fragrance.name; });
     return fragrances;
+}
+
+QList<Fragrance> FragranceManager::findFirstFragrancesForSearchTerm(const QString& term, const QString& language, int count)
+{
+    if (count <= 0 || !DatabaseHelper::sharedInstance().hasNameOrders())
+        return {};
+    const FirstRowsSearch search = firstRowsSearch(language);
+    const QString pattern = searchPattern(term);
+    const auto bind = [&](StatementRun& run) {
+        run.bind(1, pattern);
+        run.bind(2, qint64(count));
+    };
+    // A term that matches often fills the screen from the start of the order at once, where
+    // sorting all the index's candidates would cost more. With those to turn to, the walk looks
+    // only as far as such a term needs; without them, as far as a few milliseconds allow.
+    const std::optional<QString> match = indexMatch(pattern, nullptr);
+    const auto bindWalk = [&](StatementRun& run) {
+        bind(run);
+        run.bind(3, qint64(match ? kWalkBeforeTheIndex : kLongestWalk));
+    };
+    QList<Fragrance> first = collectOnce(search.walk, bindWalk, createFragranceIn(language));
+    if (!match || first.size() == count)
+        return first;
+    const auto bindCandidates = [&](StatementRun& run) {
+        bind(run);
+        run.bind(3, *match);
+    };
+    QList<Fragrance> candidates = collectOnce(search.indexed, bindCandidates, createFragranceIn(language));
+    // Never fewer than the walk found (a statement that fails gives none).
+    return candidates.size() > first.size() ? candidates : first;
 }
 
 QList<Fragrance> FragranceManager::allFragrancesForLanguage(const QString& language)

@@ -31,6 +31,11 @@ public:
     // act as wildcards), ordered by the names shown in `language`; rows without any display name
     // are left out.
     QList<Fragrance> findFragrancesForSearchTerm(const QString& term, const QString& language);
+    // The first rows of findFragrancesForSearchTerm, at most `count` of them, found at once:
+    // among the first 2000 fragrances in name order, or, when fewer match there, among the search
+    // index's candidates for a term it narrows. Fewer, even none, for a term too short for the
+    // index and rarer there; none when the catalogue has no name-order indexes (SearchIndex).
+    QList<Fragrance> findFirstFragrancesForSearchTerm(const QString& term, const QString& language, int count);
     QList<Fragrance> allFragrancesForLanguage(const QString& language);
     // Fragrances whose product code starts with `code`, ordered by English name.
     QList<Fragrance> findFragrancesForEpos(const QString& code, const QString& language);

@@ -25,6 +25,12 @@ create virtual table note_consolidated_search using fts5(name, fr_name, nl_name,
 insert into note_consolidated_search (rowid, name, fr_name, nl_name) select rowid, fold(name), fold(fr_name), fold(nl_name) from note_consolidated;
 drop table if exists search_index_fingerprint;
 create table search_index_fingerprint (fingerprint integer not null);
+drop index if exists fragrance_name_order;
+create index fragrance_name_order on fragrance (name) where name is not null;
+drop index if exists fragrance_fr_name_order;
+create index fragrance_fr_name_order on fragrance (coalesce(fr_name, name)) where coalesce(fr_name, name) is not null;
+drop index if exists fragrance_nl_name_order;
+create index fragrance_nl_name_order on fragrance (coalesce(nl_name, name)) where coalesce(nl_name, name) is not null;
 )";
 
 // The rows each index is built from; a change to any of them changes the fingerprint.
@@ -122,6 +128,19 @@ bool create(sqlite3* database, QString* error)
         *error = QString::fromUtf8(message ? message : sqlite3_errmsg(database));
     sqlite3_free(message);
     return created;
+}
+
+bool hasNameOrders(sqlite3* database)
+{
+    sqlite3_stmt* statement = nullptr;
+    const bool found = sqlite3_prepare_v2(database,
+                           "select count(*) from sqlite_master where type = 'index' and tbl_name = 'fragrance' and name in "
+                           "('fragrance_name_order', 'fragrance_fr_name_order', 'fragrance_nl_name_order')",
+                           -1, &statement, nullptr)
+            == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) == 3;
+    sqlite3_finalize(statement);
+    return found;
 }
 
 Status status(sqlite3* database)

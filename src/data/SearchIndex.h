@@ -19,6 +19,11 @@ namespace olvy {
 // searched by the plain statements until its index is built again.
 namespace SearchIndex {
 
+// `create` also adds three ordinary indexes of the fragrances in the order of the names each
+// language shows ("fragrance_name_order", "fragrance_fr_name_order", "fragrance_nl_name_order";
+// partial, over the rows with a name, so no statement but the first-rows search is led to them).
+// SQLite keeps them up to date, so they never go stale.
+
 // (Re)builds the three indexes and their fingerprint in `database` (registering fold() on it).
 // Returns false, with the reason, when SQLite refuses.
 bool create(sqlite3* database, QString* error = nullptr);
@@ -28,6 +33,8 @@ enum class Status {
     Missing,  // never built (or only partly there)
     Stale,    // built, but the rows changed since
 };
+// Whether the catalogue has the three name-order indexes.
+bool hasNameOrders(sqlite3* database);
 // Compares the stored fingerprint with the rows; one pass over the searched columns.
 Status status(sqlite3* database);
 // What `status` means for the owner of the catalogue file at `path`, with the command that

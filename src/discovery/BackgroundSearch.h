@@ -24,6 +24,9 @@ namespace olvy {
 // newest query's results are delivered, on the main thread, through the data layer's own search
 // functions and so with exactly their rows and order. Results read from a catalogue that was
 // replaced during the query are never delivered: the query runs again on the new catalogue.
+//
+// A query may come with a quick one for its first rows (a prefix of its results, enough to fill
+// the screen): those are delivered first, when they hold any, then the complete results.
 class BackgroundSearch : public QObject {
     Q_OBJECT
 public:
@@ -31,30 +34,42 @@ public:
     using Results = std::variant<QList<Fragrance>, QList<Brand>, QList<BrandConsolidated>, QList<NoteConsolidated>>;
     // Runs on the search thread, with currentUserLanguage() answering `language`.
     using Query = std::function<Results()>;
+    enum class Part {
+        FirstRows,
+        Complete,
+    };
+    using Delivery = std::function<void(Results, Part)>;
 
-    // `deliver` receives the newest query's results on the main thread.
-    explicit BackgroundSearch(std::function<void(Results)> deliver);
+    // `deliver` receives the newest query's results on the main thread: at most once its
+    // first rows, then its complete results.
+    explicit BackgroundSearch(Delivery deliver);
     // Interrupts the running query and waits for the thread; nothing is delivered afterwards.
     ~BackgroundSearch() override;
 
-    // Main thread: asks for `query`, superseding every earlier one.
-    void start(const QString& language, Query query);
-    // From a start until its results are delivered.
+    // Main thread: asks for `query`, superseding every earlier one; `firstRows`, when given,
+    // answers the first rows of `query` at once.
+    void start(const QString& language, Query query, Query firstRows = {});
+    // From a start until its complete results are delivered.
     bool isSearching() const { return m_awaiting.has_value(); }
+    // From a start until its first rows or its complete results are delivered.
+    bool awaitsFirstRows() const { return m_awaitingFirstRows; }
 
 private:
     struct Job {
         quint64 serial;
         QString language;
         Query query;
+        Query firstRows;
     };
     void serve();
     // The query's results on a current catalogue, or none when superseded meanwhile.
     std::optional<Results> runOnCurrentCatalogue(const Job& job);
     bool isSuperseded(quint64 serial);
-    void deliverIfNewest(quint64 serial, Results results);
+    // Hands `results` to the main thread, which delivers them unless superseded meanwhile.
+    void post(quint64 serial, Results results, Part part);
+    void deliverIfNewest(quint64 serial, Results results, Part part);
 
-    std::function<void(Results)> m_deliver;
+    Delivery m_deliver;
     ReadOnlyConnection m_connection;
     std::mutex m_mutex;  // the fields below, between the main thread and the search thread
     std::condition_variable m_wake;
@@ -63,6 +78,7 @@ private:
     quint64 m_running = 0;
     bool m_stopping = false;
     std::optional<WorkerThread::Busy> m_awaiting;  // main thread only; the automation's idle waits for it
+    bool m_awaitingFirstRows = false; // main thread only
     std::thread m_thread;
 };
 

@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <cmath>
+
 namespace olvy {
 
 namespace {
@@ -128,7 +130,7 @@ void OlvySearchViewController::viewDidLoad()
         if (self)
             self->searchTextField->setText(name);
     };
-    backgroundSearch = std::make_unique<BackgroundSearch>([this](Results found) { showResults(std::move(found)); });
+    backgroundSearch = std::make_unique<BackgroundSearch>([this](Results found, BackgroundSearch::Part) { showResults(std::move(found)); });
     if (searchType == kBrand) {
         const QVariantMap config = OlvyAppDelegate::loadConfiguration();
         SystemLog::write(QStringLiteral("dictionary = %1").arg(PropertyList::describe(config)));
@@ -154,10 +156,16 @@ void OlvySearchViewController::runSearch()
 {
     const QString term = searchTextField->text();
     BackgroundSearch::Query query;
+    BackgroundSearch::Query firstRows;
     switch (searchType) {
     case kMatchMyFavourite:
         query = [term, manager = fragranceManager.get()] {
             return Results(manager->findFragrancesForSearchTerm(term, currentUserLanguage()));
+        };
+        // A short term can match most of a large catalogue; its first screenful comes at once.
+        // (Brands and scents are few: their complete lists come as fast.)
+        firstRows = [term, manager = fragranceManager.get(), count = visibleRowCount()] {
+            return Results(manager->findFirstFragrancesForSearchTerm(term, currentUserLanguage(), count));
         };
         break;
     case kBrand:
@@ -176,14 +184,23 @@ void OlvySearchViewController::runSearch()
     default:
         return;
     }
-    backgroundSearch->start(LanguageUtil::userLanguage(), std::move(query));
+    backgroundSearch->start(LanguageUtil::userLanguage(), std::move(query), std::move(firstRows));
+}
+
+int OlvySearchViewController::visibleRowCount() const
+{
+    // One more for a row cut by the list's bottom edge.
+    return int(std::ceil(resultsTableView->bounds().height() / resultsTableView->rowHeight())) + 1;
 }
 
 void OlvySearchViewController::showResults(Results found)
 {
     std::swap(results, found);
+    // A complete list starts with the first rows shown before it: it only adds rows below them,
+    // and the list keeps its scroll position.
     resultsTableView->reloadData();
-    // The newest search is the one for the field's text as it stands.
+    // The newest search is the one for the field's text as it stands (first rows are never
+    // empty, so they hide the suggestions and the empty state).
     updateSuggestions(searchTextField->text(), LanguageUtil::userLanguage());
     // A short term can match a large part of the catalogue: the previous matches are freed off
     // the main thread, so the new rows show without waiting for that (the records share nothing

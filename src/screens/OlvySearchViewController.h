@@ -97,8 +97,10 @@ private:
     // Starts the search of `searchType` over the field's whole text; an unknown type leaves
     // `results` as they are.
     void runSearch();
-    // The newest search's matches replace the list.
+    // The newest search's matches (its first rows, or all) replace the list.
     void showResults(Results found);
+    // How many rows the list shows at a time.
+    int visibleRowCount() const;
     // Suggestions for `term` when the search found nothing, none otherwise.
     void updateSuggestions(const QString& term, const QString& language);
 };

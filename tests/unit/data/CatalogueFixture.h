@@ -1,11 +1,15 @@
 #pragma once
 
 #include "data/DatabaseHelper.h"
+#include "data/SearchIndex.h"
 #include "data/UserLanguage.h"
 
 #include "TestSupport.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 namespace olvy::test {
 
@@ -25,12 +29,26 @@ public:
         createCatalogue(DatabaseHelper::databasePath(), QStringLiteral("insert into data_update values (1);") + inserts);
     }
 
-    // Replaces the working catalogue the way a content update does.
-    void replaceCatalogue(const QString& inserts)
+    // Replaces the working catalogue the way a content update does; `indexed`: with the search
+    // indexes, as the catalogue tools build it.
+    void replaceCatalogue(const QString& inserts, bool indexed = false)
     {
         const QString path = home.filePath(QStringLiteral("replacement.sqlite"));
         createCatalogue(path, inserts + QStringLiteral("insert into data_update values (1);"));
+        if (indexed)
+            buildSearchIndex(path);
         ASSERT_TRUE(DatabaseHelper::sharedInstance().replaceDatabase(path));
+    }
+
+    // Adds the search indexes to the catalogue at `path` as the catalogue tools do.
+    static void buildSearchIndex(const QString& path)
+    {
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &writer), SQLITE_OK);
+        QString error;
+        const bool built = SearchIndex::create(writer, &error);
+        sqlite3_close(writer);
+        ASSERT_TRUE(built) << error.toStdString();
     }
 
     static void setUserLanguage(const QString& language)

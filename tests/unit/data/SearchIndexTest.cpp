@@ -9,7 +9,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
+#include <vector>
 
 using namespace olvy;
 
@@ -39,11 +42,16 @@ public:
     }
 
     // Rows of random texts; every text column may be NULL, names repeat so that ties are common.
+    // The identifiers 1 to `rows` go in shuffled, so that neither they nor the names follow the
+    // order of insertion (the rowids).
     void fill(sqlite3* db, const char* sql, int rows, int columns)
     {
         sqlite3_stmt* statement = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK);
-        for (int id = 1; id <= rows; ++id) {
+        std::vector<int> ids(static_cast<size_t>(rows));
+        std::iota(ids.begin(), ids.end(), 1);
+        std::shuffle(ids.begin(), ids.end(), random);
+        for (const int id : ids) {
             sqlite3_bind_int(statement, 1, id);
             for (int column = 2; column <= columns; ++column) {
                 const QByteArray text = (column == 2 || column > 3 ? randomText(1, 3) : randomText(0, 12)).toUtf8();
@@ -193,6 +201,60 @@ TEST_F(SearchIndexTest, AnIndexOfOtherRowidsIsStale)
     EXPECT_EQ(SearchIndex::status(db), SearchIndex::Status::Stale);
     sqlite3_exec(db, "drop table search_index_fingerprint", nullptr, nullptr, nullptr);
     EXPECT_EQ(SearchIndex::status(db), SearchIndex::Status::Missing);
+}
+
+TEST_F(SearchIndexTest, FirstRowsAreTheStartOfTheWholeSearch)
+{
+    // After the random rows, in every language's order, 2500 more whose every column differs
+    // from every other. A term too short for the search index is looked for among the first
+    // 2000 names only: one found only among the last of them ("qj") finds no first rows, while
+    // the index finds a longer one ("late 24") wherever it is.
+    sqlite3_exec(writer, R"(
+        with recursive n(i) as (select 0 union all select i + 1 from n where i < 2499)
+        insert into fragrance select 100000 + i, printf('ÿ%04d', i), 'p' || i, 20000 + i, 30000 + i, 40000 + i, 50000 + i,
+            's' || i, 'sales ' || i, 'country ' || i, i % 12, 1900 + i, 'l' || i, 'm' || i, 's' || i,
+            printf('LATE %04d', i) || (case when i % 2 = 0 then ' ROS' else '' end) || (case when i >= 2400 then ' QJ' else '' end), i % 2, 60000 + i, 86400.5 + i, 1 - i % 2,
+            'e' || i, null, null from n)",
+        nullptr, nullptr, nullptr);
+    FragranceManager fragrances;
+    EXPECT_TRUE(fragrances.findFirstFragrancesForSearchTerm(QStringLiteral("ros"), QStringLiteral("en"), 12).isEmpty())
+        << "no first rows without the name-order indexes";
+
+    buildIndex();
+    ASSERT_TRUE(DatabaseHelper::sharedInstance().connection());
+    ASSERT_TRUE(DatabaseHelper::sharedInstance().hasNameOrders());
+    const auto described = [](const QList<Fragrance>& list) {
+        QStringList lines;
+        for (const Fragrance& fragrance : list)
+            lines.append(fragrance.description());
+        return lines;
+    };
+    QStringList terms = randomTerms(60);
+    terms += {QStringLiteral("late"), QStringLiteral("r"), QStringLiteral("ro"), QStringLiteral("late 24"), QStringLiteral("qj"),
+        QStringLiteral("zzzz")};
+    int full = 0;
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("nl"), QStringLiteral("de")}) {
+        for (const QString& term : terms) {
+            const QStringList complete = described(fragrances.findFragrancesForSearchTerm(term, language));
+            for (const int count : {1, 12}) {
+                const QStringList first = described(fragrances.findFirstFragrancesForSearchTerm(term, language, count));
+                const std::string label = (language + QLatin1Char(' ') + term).toStdString() + " " + std::to_string(count);
+                EXPECT_EQ(first, complete.mid(0, first.size())) << label;
+                // The random rows come first in every order, and so always within the rows looked at.
+                qsizetype leading = 0;
+                while (leading < complete.size() && leading < count && !complete[leading].contains(QStringLiteral("ÿ")))
+                    ++leading;
+                EXPECT_GE(first.size(), leading) << label;
+                EXPECT_LE(first.size(), count) << label;
+                full += first.size() == qMin(qsizetype(count), complete.size()) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(fragrances.findFirstFragrancesForSearchTerm(QStringLiteral("late"), language, 12).size(), 12);
+        EXPECT_EQ(fragrances.findFirstFragrancesForSearchTerm(QStringLiteral("late 24"), language, 12).size(), 12);
+        EXPECT_TRUE(fragrances.findFirstFragrancesForSearchTerm(QStringLiteral("qj"), language, 12).isEmpty());
+        EXPECT_EQ(fragrances.findFragrancesForSearchTerm(QStringLiteral("qj"), language).size(), 100);
+    }
+    EXPECT_GT(full, 400); // nearly every case finds its whole first screenful
 }
 
 TEST(SearchIndexMatch, LiteralRunsOfThreeCharactersBecomeTrigrams)

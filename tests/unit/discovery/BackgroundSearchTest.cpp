@@ -3,32 +3,29 @@
 #include "data/BrandManager.h"
 #include "data/FragranceManager.h"
 #include "data/NoteConsolidatedManager.h"
-#include "data/SearchIndex.h"
 
 #include "../data/CatalogueFixture.h"
 #include "ContentServerProcess.h"
 
 #include <QCoreApplication>
-#include <QFile>
-
-#include <sqlite3.h>
 
 using namespace olvy;
 
 namespace {
 
 // Every name differs from every other and the French names sort otherwise than the English
-// ones, so a row of another search, language or catalogue shows.
+// ones, so a row of another search, language or catalogue shows; the fragrances go in neither in
+// the order of their identifiers nor of any language's names.
 const QString kCatalogue = QStringLiteral(R"(
 insert into consolidated_brand values (1, 'Ravel Group'), (2, 'Oriel House');
 insert into brand (id, name, eng_search, consolidated_brand_id) values
   (1, 'Maison Ravel', 'MAISON RAVEL', 1), (2, 'Ravel Atelier', 'RAVEL ATELIER', 1), (3, 'Oriel', 'ORIEL', 2);
 insert into fragrance (id, name, brand_id, eng_search, stocked, fr_name, nl_name) values
-  (1, 'Rose Absolue', 1, 'ROSE ABSOLUE', 1, 'Zeste de rose', 'Roos'),
   (2, 'Rosewood Noir', 1, 'ROSEWOOD NOIR', 0, 'Bois de rose', 'Rozenhout'),
-  (3, 'Amber Rose', 2, 'AMBER ROSE', 1, 'Ambre rose', null),
+  (5, 'Primrose Path', 3, 'PRIMROSE PATH', 1, 'Chemin de primevère', 'Sleutelbloem'),
+  (1, 'Rose Absolue', 1, 'ROSE ABSOLUE', 1, 'Zeste de rose', 'Roos'),
   (4, 'Orchid', 3, 'ORCHID', 1, 'Orchidée', 'Orchidee'),
-  (5, 'Primrose Path', 3, 'PRIMROSE PATH', 1, 'Chemin de primevère', 'Sleutelbloem');
+  (3, 'Amber Rose', 2, 'AMBER ROSE', 1, 'Ambre rose', null);
 insert into note_consolidated values (1, 'Rose', 'Rose', 'Roos', 0), (2, 'Rosemary', 'Romarin', 'Rozemarijn', 0),
   (3, 'Orris', 'Iris', 'Lis', 0);
 )");
@@ -68,6 +65,7 @@ public:
     QList<BackgroundSearch::Results> deliveredFor(const QList<BackgroundSearch::Query>& queries, const QString& language = QStringLiteral("en"))
     {
         delivered.clear();
+        parts.clear();
         for (const BackgroundSearch::Query& query : queries)
             search.start(language, query);
         EXPECT_TRUE(search.isSearching());
@@ -75,16 +73,34 @@ public:
         QCoreApplication::processEvents();
         return delivered;
     }
+    // Built as the catalogue tools build it; the working connection reads it on reopening.
+    static void indexWorkingCatalogue()
+    {
+        buildSearchIndex(DatabaseHelper::databasePath());
+        DatabaseHelper::sharedInstance().closeDatabase();
+        ASSERT_TRUE(DatabaseHelper::sharedInstance().connection());
+    }
+    // A fragrance search, and its first rows (at most `count`), in the language it is started in.
     BackgroundSearch::Query searchFor(const char* term)
     {
-        return [this, term] { return fragrances.findFragrancesForSearchTerm(QString::fromUtf8(term), QStringLiteral("en")); };
+        return [this, term] { return fragrances.findFragrancesForSearchTerm(QString::fromUtf8(term), currentUserLanguage()); };
+    }
+    BackgroundSearch::Query firstRowsFor(const char* term, int count)
+    {
+        return [this, term, count] {
+            return fragrances.findFirstFragrancesForSearchTerm(QString::fromUtf8(term), currentUserLanguage(), count);
+        };
     }
 
     FragranceManager fragrances;
     BrandManager brands;
     NoteConsolidatedManager notes;
     QList<BackgroundSearch::Results> delivered;
-    BackgroundSearch search{[this](BackgroundSearch::Results results) { delivered.append(std::move(results)); }};
+    QList<BackgroundSearch::Part> parts; // of each delivered list
+    BackgroundSearch search{[this](BackgroundSearch::Results results, BackgroundSearch::Part part) {
+        delivered.append(std::move(results));
+        parts.append(part);
+    }};
 };
 
 TEST_F(BackgroundSearchTest, DeliversExactlyTheRowsAndOrderOfEachSearch)
@@ -92,14 +108,7 @@ TEST_F(BackgroundSearchTest, DeliversExactlyTheRowsAndOrderOfEachSearch)
     // The same cases plainly and through the search index, as large catalogues have it.
     for (const bool withIndex : {false, true}) {
         if (withIndex) {
-            // Built as the catalogue tools build it; the working connection reads it on reopening.
-            sqlite3* writer = nullptr;
-            ASSERT_EQ(sqlite3_open(QFile::encodeName(DatabaseHelper::databasePath()).constData(), &writer), SQLITE_OK);
-            const bool built = SearchIndex::create(writer);
-            sqlite3_close(writer);
-            ASSERT_TRUE(built);
-            DatabaseHelper::sharedInstance().closeDatabase();
-            ASSERT_TRUE(DatabaseHelper::sharedInstance().connection());
+            indexWorkingCatalogue();
             ASSERT_TRUE(DatabaseHelper::sharedInstance().searchIndexIsCurrent());
         }
         const struct {
@@ -170,6 +179,97 @@ TEST_F(BackgroundSearchTest, ACatalogueReplacedDuringASearchGivesOnlyTheNewCatal
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(rows(found.first()), (QStringList{QStringLiteral("11 Rosa Nova"), QStringLiteral("12 Roseate Dawn")}));
     EXPECT_EQ(runs, 2);
+}
+
+TEST_F(BackgroundSearchTest, FirstRowsComeFirstAndStartTheCompleteList)
+{
+    indexWorkingCatalogue();
+    const struct {
+        const char* term;
+        const char* language;
+        int count;
+    } cases[] = {{"r", "en", 2}, {"r", "fr", 3}, {"ro", "nl", 2}, {"ros", "de", 1}, {"o", "fr", 12}};
+    for (const auto& c : cases) {
+        const QString language = QString::fromUtf8(c.language);
+        const QStringList expected = rows(fragrances.findFragrancesForSearchTerm(QString::fromUtf8(c.term), language));
+        const QList<BackgroundSearch::Results> found = deliveredFor({searchFor(c.term)}, language);
+        ASSERT_EQ(found.size(), 1);
+        // The same search with its first rows.
+        delivered.clear();
+        parts.clear();
+        search.start(language, searchFor(c.term), firstRowsFor(c.term, c.count));
+        EXPECT_TRUE(search.awaitsFirstRows());
+        ASSERT_TRUE(test::waitUntil([&] { return !search.isSearching(); }));
+        EXPECT_FALSE(search.awaitsFirstRows());
+        ASSERT_EQ(parts, (QList{BackgroundSearch::Part::FirstRows, BackgroundSearch::Part::Complete})) << c.term << " " << c.language;
+        EXPECT_EQ(rows(delivered[0]), expected.mid(0, c.count)) << c.term << " " << c.language;
+        EXPECT_EQ(rows(delivered[1]), expected) << c.term << " " << c.language;
+        EXPECT_EQ(rows(delivered[1]), rows(found.first()));
+    }
+}
+
+TEST_F(BackgroundSearchTest, FirstRowsThatFindNothingLeaveTheListToTheCompleteOne)
+{
+    // Without the name-order indexes, and with them for a term that matches nothing.
+    for (const bool indexed : {false, true}) {
+        if (indexed)
+            indexWorkingCatalogue();
+        for (const char* term : {"zzz", "or"}) {
+            delivered.clear();
+            parts.clear();
+            search.start(QStringLiteral("en"), searchFor(term), firstRowsFor(term, 5));
+            ASSERT_TRUE(test::waitUntil([&] { return !search.isSearching(); }));
+            const bool found = indexed && QByteArray(term) == "or";
+            EXPECT_EQ(parts.size(), found ? 2 : 1) << term << " indexed " << indexed;
+            EXPECT_EQ(parts.last(), BackgroundSearch::Part::Complete);
+            EXPECT_EQ(rows(delivered.last()), QByteArray(term) == "or" ? QStringList{QStringLiteral("4 Orchid")} : QStringList());
+        }
+    }
+}
+
+TEST_F(BackgroundSearchTest, ASupersededSearchShowsNeitherItsFirstRowsNorItsList)
+{
+    indexWorkingCatalogue();
+    for (const char* term : {"r", "ros"})
+        search.start(QStringLiteral("en"), searchFor(term), firstRowsFor(term, 2));
+    const QList<BackgroundSearch::Results> found = deliveredFor({searchFor("or")});
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(rows(found.first()), (QStringList{QStringLiteral("4 Orchid")}));
+    // Superseded while its first rows are read: only the newest one's first rows and list come.
+    delivered.clear();
+    parts.clear();
+    std::atomic<int> firstRuns = 0;
+    search.start(QStringLiteral("en"), searchFor("r"), [&] {
+        ++firstRuns;
+        QMetaObject::invokeMethod(&search, [&] { search.start(QStringLiteral("en"), searchFor("or"), firstRowsFor("or", 1)); });
+        return BackgroundSearch::Results(fragrances.findFirstFragrancesForSearchTerm(QStringLiteral("r"), QStringLiteral("en"), 5));
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return !search.isSearching(); }));
+    EXPECT_EQ(firstRuns, 1);
+    EXPECT_EQ(parts, (QList{BackgroundSearch::Part::FirstRows, BackgroundSearch::Part::Complete}));
+    ASSERT_EQ(delivered.size(), 2);
+    EXPECT_EQ(rows(delivered[0]), (QStringList{QStringLiteral("4 Orchid")}));
+    EXPECT_EQ(rows(delivered[1]), (QStringList{QStringLiteral("4 Orchid")}));
+}
+
+TEST_F(BackgroundSearchTest, ACatalogueReplacedWhileTheFirstRowsAreReadGivesOnlyTheNewCatalogueRows)
+{
+    indexWorkingCatalogue();
+    int firstRuns = 0;
+    delivered.clear();
+    parts.clear();
+    search.start(QStringLiteral("en"), searchFor("ros"), [&] {
+        BackgroundSearch::Results first = fragrances.findFirstFragrancesForSearchTerm(QStringLiteral("ros"), QStringLiteral("en"), 1);
+        if (++firstRuns == 1)
+            replaceCatalogue(kReplacement, true);
+        return first;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return !search.isSearching(); }));
+    EXPECT_EQ(firstRuns, 2);
+    EXPECT_EQ(parts, (QList{BackgroundSearch::Part::FirstRows, BackgroundSearch::Part::Complete}));
+    ASSERT_EQ(delivered.size(), 2);
+    EXPECT_EQ(rows(delivered[0]), (QStringList{QStringLiteral("11 Rosa Nova")}));
+    EXPECT_EQ(rows(delivered[1]), (QStringList{QStringLiteral("11 Rosa Nova"), QStringLiteral("12 Roseate Dawn")}));
 }
 
 } // namespace
