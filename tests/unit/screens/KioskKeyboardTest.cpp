@@ -21,7 +21,7 @@ QImage shownScreen(const QString& folder)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray dump = file.readAll();
-    const auto field = [&dump](int index) { return qFromBigEndian<quint32>(dump.constData() + 4 * index); };
+    const auto field = [&dump](int index) { return qFromBigEndian<quint32>(dump.constData() + qsizetype(4) * index); };
     if (dump.size() < 100 || field(11) != 32)
         return {};
     const qsizetype start = qsizetype(field(0)) + qsizetype(field(19)) * 12;
