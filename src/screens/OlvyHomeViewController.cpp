@@ -9,6 +9,30 @@
 
 namespace olvy {
 
+namespace {
+
+// The five buttons in the order of their fields: their pictures and frames.
+const struct {
+    const char* name;
+    QRectF frame;
+} kButtons[] = {
+    {"home_match", QRectF(0, 0, 512, 352)},
+    {"home_explore", QRectF(512, 0, 512, 352)},
+    {"home_scent", QRectF(0, 352, 341, 352)},
+    {"home_style", QRectF(341, 352, 342, 352)},
+    {"home_brand", QRectF(683, 352, 341, 352)},
+};
+
+} // namespace
+
+QStringList OlvyHomeViewController::pictures()
+{
+    QStringList names;
+    for (const auto& button : kButtons)
+        names << QString::fromLatin1(button.name);
+    return names;
+}
+
 OlvyHomeViewController::OlvyHomeViewController()
 {
     setScreenName(QStringLiteral("Home"));
@@ -19,24 +43,15 @@ void OlvyHomeViewController::loadView()
     OlvyBaseViewController::loadView();
     View* root = view();
     root->setBackgroundColor(Qt::black);
-    const struct {
-        Button** field;
-        const char* name;
-        QRectF frame;
-    } buttons[] = {
-        {&matchButton, "home_match", QRectF(0, 0, 512, 352)},
-        {&exploreButton, "home_explore", QRectF(512, 0, 512, 352)},
-        {&scentButton, "home_scent", QRectF(0, 352, 341, 352)},
-        {&styleButton, "home_style", QRectF(341, 352, 342, 352)},
-        {&brandButton, "home_brand", QRectF(683, 352, 341, 352)},
-    };
-    for (const auto& spec : buttons) {
+    Button** fields[] = {&matchButton, &exploreButton, &scentButton, &styleButton, &brandButton};
+    static_assert(std::size(fields) == std::size(kButtons));
+    for (size_t i = 0; i < std::size(kButtons); ++i) {
         auto* button = new Button;
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setBackgroundImage(Image::named(QString::fromLatin1(spec.name)));
-        button->setFrame(spec.frame);
+        button->setObjectName(QString::fromLatin1(kButtons[i].name));
+        button->setBackgroundImage(Image::named(QString::fromLatin1(kButtons[i].name)));
+        button->setFrame(kButtons[i].frame);
         root->addSubview(button);
-        *spec.field = button;
+        *fields[i] = button;
     }
     QPointer<OlvyHomeViewController> self(this);
     for (Button* button : {matchButton, scentButton, brandButton}) {

@@ -14,6 +14,9 @@ class OlvyHomeViewController : public OlvyBaseViewController {
 public:
     OlvyHomeViewController();
 
+    // The buttons' pictures.
+    static QStringList pictures();
+
     Button* matchButton = nullptr;
     Button* exploreButton = nullptr;
     Button* scentButton = nullptr;

@@ -170,6 +170,13 @@ void OlvyIntroViewController::viewWillAppear(bool animated)
     }
 }
 
+void OlvyIntroViewController::viewDidAppear(bool animated)
+{
+    OlvyBaseViewController::viewDidAppear(animated);
+    // While the shopper reads the intro, the pictures of the screens ahead are decoded.
+    Storyboard::named(scenes::kStoryboard).prefetchScenePictures();
+}
+
 void OlvyIntroViewController::selectLanguage(Control* sender)
 {
     auto* button = qobject_cast<Button*>(sender);

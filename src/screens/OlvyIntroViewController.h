@@ -38,6 +38,7 @@ public:
     void selectLanguage(Control* sender);
 
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
 protected:
     void loadView() override;

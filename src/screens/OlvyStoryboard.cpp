@@ -31,6 +31,8 @@ void registerStoryboard()
     storyboard.addScene(scenes::kFragranceDetails, [] { return new OlvyFragranceDetailsViewController; });
     storyboard.addScene(scenes::kPyramid, [] { return new OlvyPyramidViewController; });
     storyboard.addScene(scenes::kNotStocked, [] { return new OlvyNotStockedViewController; });
+    storyboard.addScenePictures(scenes::kHome, &OlvyHomeViewController::pictures);
+    storyboard.addScenePictures(scenes::kStyle, &OlvyStyleViewController::pictures);
     storyboard.addNavigationScene(scenes::kNavigation, scenes::kIntro);
     storyboard.setInitialScene(scenes::kNavigation);
 

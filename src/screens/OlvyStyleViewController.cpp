@@ -25,6 +25,22 @@ QVariantList exploreItems()
     return OlvyAppDelegate::loadConfiguration().value(QStringLiteral("explore_items")).toList();
 }
 
+} // namespace
+
+QStringList OlvyStyleViewController::pictures()
+{
+    QStringList names;
+    for (const QVariant& item : exploreItems())
+        names << item.toMap().value(QStringLiteral("image")).toString();
+    for (const FragranceStyle& style : StyleManager().findAllStyles()) {
+        if (const std::optional<QString> name = StyleManager::imageForStyle(style))
+            names << *name;
+    }
+    return names;
+}
+
+namespace {
+
 // Entry `index` of the explore collections; empty when there is none.
 QVariantMap exploreItem(int index)
 {

@@ -37,6 +37,9 @@ public:
 
     OlvyStyleViewController();
 
+    // The explore tiles' pictures and the styles' pictures.
+    static QStringList pictures();
+
     QList<FragranceStyle> styles;
     std::unique_ptr<StyleManager> styleManager;
     QList<Fragrance> fragrances;

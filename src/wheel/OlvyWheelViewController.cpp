@@ -33,6 +33,10 @@ const QStringList& ringPictures()
     return pictures;
 }
 
+// The fixed pictures under and over the wheel.
+const QString kTrackPicture = QStringLiteral("wheel_track");
+const QString kMarkerPicture = QStringLiteral("wheel_marker");
+
 // A fixed picture over or under the wheel, sharing its frame; it takes no touches. Every step
 // of the turning disc repaints it: it is kept scaled to the screen's pixels, to be blitted.
 ImageView* wheelLayer(const QString& picture)
@@ -59,11 +63,11 @@ void OlvyWheelViewController::loadView()
     // while this one slides in.
     root->setClipsToBounds(true);
 
-    root->addSubview(wheelLayer(QStringLiteral("wheel_track")));
+    root->addSubview(wheelLayer(kTrackPicture));
     auto* wheel = new WheelScrollViewManager(kWheelFrame);
     wheel->setObjectName(QStringLiteral("fragranceWheelImageView"));
     root->addSubview(wheel);
-    root->addSubview(wheelLayer(QStringLiteral("wheel_marker")));
+    root->addSubview(wheelLayer(kMarkerPicture));
     fragranceWheelImageView = wheel;
 
     auto* hint = new Label(localizedString(QStringLiteral("wheel.hint")));
@@ -215,6 +219,8 @@ void registerWheelScene()
 {
     Storyboard& storyboard = Storyboard::named(scenes::kStoryboard);
     storyboard.addScene(scenes::kWheel, [] { return new OlvyWheelViewController; });
+    storyboard.addScenePictures(scenes::kWheel,
+        [] { return QStringList{kTrackPicture, WheelScrollViewManager::kDiscPicture, kMarkerPicture} + ringPictures(); });
     storyboard.addSegue(scenes::kWheel, segues::kFragranceDetails, scenes::kFragranceDetails);
     storyboard.addSegue(scenes::kWheel, segues::kShowResults, scenes::kResults);
 }

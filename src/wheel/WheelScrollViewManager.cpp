@@ -69,7 +69,7 @@ void WheelScrollViewManager::loadView()
     m_currentValue = 0;
     m_initialTransformArray.clear();
 
-    const Image wheel = Image::named(QStringLiteral("fragrancewheel"));
+    const Image wheel = Image::named(kDiscPicture);
     if (wheel.isNull())
         SystemLog::write(QStringLiteral("Wheel: the picture \"fragrancewheel\" is missing"));
     m_wheelScrollView = new WheelScrollView(QRectF(QPointF(), wheel.size()), radiusOffset, double(angle), itemsArray,

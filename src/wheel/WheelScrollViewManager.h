@@ -24,6 +24,9 @@ class WheelScrollViewDelegate;
 class WheelScrollViewManager : public ImageView {
     Q_OBJECT
 public:
+    // The disc's picture, without names.
+    static inline const QString kDiscPicture = QStringLiteral("fragrancewheel");
+
     explicit WheelScrollViewManager(const QRectF& frame = {}, WheelScrollViewDelegate* delegate = nullptr);
     ~WheelScrollViewManager() override;
 

@@ -9,7 +9,9 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QPainter>
+#include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 
 namespace olvy {
@@ -171,6 +173,16 @@ namespace {
 struct NamedPictures {
     QMutex mutex;
     QHash<QString, std::shared_future<Image>> pictures;
+    // The thread of Image::prefetch, waited for at exit before the pictures go.
+    std::atomic_bool stopping = false;
+    QThreadPool ahead;
+
+    NamedPictures() { ahead.setMaxThreadCount(1); }
+    ~NamedPictures()
+    {
+        stopping = true;
+        ahead.waitForDone();
+    }
 };
 
 NamedPictures& namedPictures()
@@ -207,14 +219,12 @@ Image findNamed(const QString& root, const QString& name)
     return {};
 }
 
-} // namespace
-
-Image Image::named(const QString& name)
+// Image::named for the bundle folder `root`.
+Image namedIn(const QString& root, const QString& name)
 {
     if (name.isEmpty())
         return {};
     NamedPictures& store = namedPictures();
-    const QString root = Bundle::mainBundle().resourcePath();
     const QString key = namedKey(root, name);
     std::shared_future<Image> known;
     std::promise<Image> decoded;
@@ -232,6 +242,33 @@ Image Image::named(const QString& name)
     Image image = findNamed(root, name);
     decoded.set_value(image);
     return image;
+}
+
+} // namespace
+
+Image Image::named(const QString& name)
+{
+    return namedIn(Bundle::mainBundle().resourcePath(), name);
+}
+
+void Image::prefetch(const QStringList& names)
+{
+    if (names.isEmpty())
+        return;
+    // The bundle folder is read here: the main thread may point the bundle elsewhere meanwhile.
+    NamedPictures& store = namedPictures();
+    store.ahead.start([&store, root = Bundle::mainBundle().resourcePath(), names] {
+        for (const QString& name : names) {
+            if (store.stopping)
+                return;
+            namedIn(root, name);
+        }
+    });
+}
+
+void Image::waitForPrefetched()
+{
+    namedPictures().ahead.waitForDone();
 }
 
 std::future<void> Image::prepareNamed(const QString& name)

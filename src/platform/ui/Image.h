@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <future>
 #include <memory>
@@ -30,6 +31,13 @@ public:
     // is still to be built; `named` then waits for that decode rather than doing it again.
     // The decode's end: its owner waits for it when letting it go (none when already cached).
     [[nodiscard]] static std::future<void> prepareNamed(const QString& name);
+    // The pictures `named` gives for `names`, decoded one after another on a thread of their
+    // own while nothing waits for them (a screen asking for one meanwhile waits only for the one
+    // under way, and decodes one not begun itself); returns at once. At exit the thread stops
+    // after the picture under way.
+    static void prefetch(const QStringList& names);
+    // Returns when every picture asked for so far by prefetch is decoded.
+    static void waitForPrefetched();
     // A picture file; a file name ending in "@2x" before the extension is taken as two pixels per point.
     static Image fromFile(const QString& path);
     // Encoded JPEG or PNG bytes, one pixel per point, read only as far as their size until the

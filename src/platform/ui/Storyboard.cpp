@@ -1,6 +1,7 @@
 #include "platform/ui/Storyboard.h"
 
 #include "platform/foundation/SystemLog.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 
 namespace olvy {
@@ -105,8 +106,29 @@ ViewController* Storyboard::instantiateInitialViewController()
     return instantiateViewControllerWithIdentifier(m_initialScene);
 }
 
+void Storyboard::addScenePictures(const QString& identifier, std::function<QStringList()> pictures)
+{
+    for (auto& [scene, known] : m_scenePictures) {
+        if (scene == identifier) {
+            known = std::move(pictures);
+            return;
+        }
+    }
+    m_scenePictures.append({identifier, std::move(pictures)});
+}
+
+void Storyboard::prefetchScenePictures() const
+{
+    QStringList names;
+    for (const auto& scene : m_scenePictures)
+        names += scene.second();
+    names.removeDuplicates();
+    Image::prefetch(names);
+}
+
 void Storyboard::clear()
 {
+    m_scenePictures.clear();
     m_scenes.clear();
     m_navigationScenes.clear();
     m_segues.clear();

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -52,6 +53,14 @@ public:
     void addSegue(const QString& sourceScene, const QString& identifier, const QString& destinationScene);
     QString destinationOfSegue(const QString& sourceScene, const QString& identifier) const;
 
+    // Where the bundle pictures that every screen of `identifier` shows come from (names for
+    // Image::named, asked for when prefetched); a second call for the scene replaces the first.
+    void addScenePictures(const QString& identifier, std::function<QStringList()> pictures);
+    // Every scene's pictures decoded in the background (Image::prefetch): the large pictures of
+    // a screen take a good part of a second to decode, which the first screen of a scene after
+    // launch would otherwise spend before it shows.
+    void prefetchScenePictures() const;
+
     // A new screen of the scene; an unknown scene writes one line to the system log and gives nullptr.
     ViewController* instantiateViewControllerWithIdentifier(const QString& identifier);
     ViewController* instantiateInitialViewController();
@@ -65,6 +74,8 @@ private:
     QHash<QString, Factory> m_scenes;
     QSet<QString> m_navigationScenes;
     QHash<QString, QString> m_segues; // "source\nidentifier" -> destination
+    // In the order the scenes were added: the first are decoded first.
+    QList<std::pair<QString, std::function<QStringList()>>> m_scenePictures;
     QString m_initialScene;
 };
 

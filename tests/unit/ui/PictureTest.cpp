@@ -6,8 +6,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PictureCache.h"
+#include "platform/ui/Storyboard.h"
+#include "TestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -264,6 +267,35 @@ TEST(PictureTest, APictureLooksTheSameDrawnOnlyWhereItShows)
         EXPECT_LE(difference.largest, 10);
         EXPECT_LE(difference.beyondRounding, 40);
     }
+}
+
+TEST(PictureTest, TheStoryboardDecodesEverySceneDeclaredPictureAhead)
+{
+    test::application();
+    test::TemporaryHome home;
+    const QColor colours[] = {QColor(0x10, 0x80, 0x30), QColor(0x90, 0x20, 0x60), QColor(0x40, 0x40, 0xa0)};
+    const QStringList names{QStringLiteral("tile_one"), QStringLiteral("tile_two"), QStringLiteral("backdrop")};
+    for (int i = 0; i < names.size(); ++i) {
+        QImage pixels(QSize(30, 20), QImage::Format_RGB32);
+        pixels.fill(colours[i]);
+        ASSERT_TRUE(pixels.save(QDir(home.bundlePath()).filePath(names[i] + QStringLiteral(".png"))));
+    }
+    Storyboard& storyboard = Storyboard::named(QStringLiteral("PrefetchTest"));
+    storyboard.addScenePictures(QStringLiteral("tiles"), [&] { return names.mid(0, 2); });
+    storyboard.addScenePictures(QStringLiteral("backdrop"), [&] { return names.mid(2); });
+    storyboard.prefetchScenePictures();
+    Image::waitForPrefetched();
+
+    // Gone from the bundle, they show all the same: they were decoded before any screen asked.
+    for (const QString& name : names)
+        ASSERT_TRUE(QFile::remove(QDir(home.bundlePath()).filePath(name + QStringLiteral(".png"))));
+    for (int i = 0; i < names.size(); ++i) {
+        const Image picture = Image::named(names[i]);
+        ASSERT_FALSE(picture.isNull()) << names[i].toStdString();
+        EXPECT_EQ(picture.pixels().pixelColor(5, 5), colours[i]);
+    }
+    EXPECT_TRUE(Image::named(QStringLiteral("never_declared")).isNull());
+    storyboard.clear();
 }
 
 } // namespace
