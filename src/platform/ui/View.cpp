@@ -585,14 +585,25 @@ void View::drawOverlay(QPainter& painter) const
     if (m_borderWidth <= 0 || !m_borderColor.isValid() || m_borderColor.alpha() == 0)
         return;
     // The border lies inside the bounds, as wide as asked.
-    const qreal half = m_borderWidth / 2;
-    const QRectF rect = bounds().adjusted(half, half, -half, -half);
-    painter.setPen(QPen(m_borderColor, m_borderWidth));
-    painter.setBrush(Qt::NoBrush);
-    if (m_cornerRadius > 0)
+    if (m_cornerRadius > 0) {
+        const qreal half = m_borderWidth / 2;
+        const QRectF rect = bounds().adjusted(half, half, -half, -half);
+        painter.setPen(QPen(m_borderColor, m_borderWidth));
+        painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(rect, m_cornerRadius, m_cornerRadius);
-    else
-        painter.drawRect(rect);
+        return;
+    }
+    // A square border is four filled strips: rectangles skip the rasteriser a stroke goes
+    // through (and an opaque one on whole pixels is a straight fill of the rows).
+    const QRectF outer = bounds();
+    const qreal width = qMin(m_borderWidth, qMin(outer.width(), outer.height()) / 2);
+    const qreal side = outer.height() - 2 * width;
+    painter.fillRect(QRectF(outer.left(), outer.top(), outer.width(), width), m_borderColor);
+    painter.fillRect(QRectF(outer.left(), outer.bottom() - width, outer.width(), width), m_borderColor);
+    if (side > 0) {
+        painter.fillRect(QRectF(outer.left(), outer.top() + width, width, side), m_borderColor);
+        painter.fillRect(QRectF(outer.right() - width, outer.top() + width, width, side), m_borderColor);
+    }
 }
 
 void View::render(QPainter& painter) const

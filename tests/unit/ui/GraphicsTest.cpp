@@ -35,6 +35,45 @@ TEST(GraphicsTest, RendersAViewTreeAtAScaleAndEncodesPng)
     EXPECT_EQ(qAlpha(clear.pixel(5, 5)), 0);
 }
 
+// A square view's border lies inside its bounds, as wide as asked, every pixel of it the
+// border's colour (corners included) and the rest the background, at 1x and 2x, opaque or not.
+TEST(GraphicsTest, ASquareBorderCoversItsStripsInsideTheBoundsCornersIncluded)
+{
+    test::application();
+    const QColor background(240, 236, 228);
+    const struct {
+        qreal scale;
+        QColor border;
+        QColor shown;
+    } cases[] = {
+        {1, QColor(200, 30, 30), QColor(200, 30, 30)},
+        {2, QColor(200, 30, 30), QColor(200, 30, 30)},
+        // Half transparent over the background: (blue 250 at alpha 128) over the background.
+        {2, QColor(20, 60, 250, 128), QColor(130, 148, 239)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        View card(QRectF(0, 0, 40, 30));
+        card.setBackgroundColor(background);
+        card.setBorderWidth(3);
+        card.setBorderColor(c.border);
+        const QImage image = Graphics::renderView(card, c.scale, true);
+        const int width = int(3 * c.scale);
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const bool inBorder = x < width || y < width || x >= image.width() - width || y >= image.height() - width;
+                const QColor expected = inBorder ? c.shown : background;
+                const QColor shown(image.pixel(x, y));
+                if (qAbs(shown.red() - expected.red()) > 1 || qAbs(shown.green() - expected.green()) > 1
+                    || qAbs(shown.blue() - expected.blue()) > 1)
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(GraphicsTest, GradientMaskFadesAnImage)
 {
     test::application();
