@@ -119,6 +119,10 @@ const Promise kPromises[] = {
     {"thirty_six_brands_some_grouped_some_celebrity",
      "select count(*) from brand having count(*) < 36 or sum(celebrity) = 0 or not exists "
      "(select 1 from brand group by consolidated_brand_id having count(*) > 1)"},
+    // The header line reads family then main note: never the same word twice, in any language.
+    {"the_main_note_is_not_the_family_again",
+     "select x.name from fragrance x join family f on f.id = x.family_id join note n on n.id = x.note_id "
+     "where f.name = n.name or f.fr_name = n.fr_name or f.nl_name = n.nl_name"},
     {"every_fragrance_has_its_brand",
      "select f.id from fragrance f left join brand b on b.id = f.brand_id where b.id is null"},
     {"one_hundred_twenty_consolidated_notes", "select count(*) from note_consolidated having count(*) < 120"},
