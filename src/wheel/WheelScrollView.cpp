@@ -41,6 +41,9 @@ void WheelScrollView::loadWheelView()
         item->setCenter(centreOfPosition(i + firstPosition));
         item->setTag(int(i));
         item->setUserInteractionEnabled(true);
+        // Every step moves it round the ring, upright: blitted from a picture at the screen's
+        // pixels rather than scaled down from its own again.
+        item->setCachesRendering(true);
         addSubview(item);
         m_itemsImageViewArray.append(item);
     }
