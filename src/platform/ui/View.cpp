@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QtMath>
 
+#include <deque>
+
 namespace olvy {
 
 QPointF Touch::locationInView(const View* view) const
@@ -56,7 +58,59 @@ View::View(const QRectF& frame)
 {
 }
 
+namespace {
+
+// The pixels of kept pictures let go, for the next picture of the same size: a new picture's
+// memory is faulted in page by page as it is first filled, and a large one is unmapped again
+// when let go, which for a screen of cards (every card the same size) cost more than painting
+// them. Holds at most 48 MB, the least recently given dropped first.
+class SparePictures {
+public:
+    static QImage take(const QSize& size)
+    {
+        std::deque<QImage>& spare = pictures();
+        for (auto it = spare.begin(); it != spare.end(); ++it) {
+            if (it->size() == size) {
+                QImage found = std::move(*it);
+                spare.erase(it);
+                return found;
+            }
+        }
+        return QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
+    // Pixels no one else shares.
+    static void give(QImage&& image)
+    {
+        if (image.isNull() || !image.isDetached())
+            return;
+        std::deque<QImage>& spare = pictures();
+        spare.push_front(std::move(image));
+        qint64 bytes = 0;
+        for (auto it = spare.begin(); it != spare.end(); ++it) {
+            bytes += it->sizeInBytes();
+            if (bytes > kMostBytes) {
+                spare.erase(it, spare.end());
+                break;
+            }
+        }
+    }
+
+private:
+    static constexpr qint64 kMostBytes = 48 << 20;
+    // Kept pictures are made and let go on the main thread only. Never destroyed: views
+    // destroyed at exit still give theirs.
+    static std::deque<QImage>& pictures()
+    {
+        static auto* spare = new std::deque<QImage>;
+        return *spare;
+    }
+};
+
+} // namespace
+
 struct View::RenderCache {
+    ~RenderCache() { SparePictures::give(std::move(image)); }
+
     // The view and its subviews at `scale` device pixels per point, `area` (own coordinates)
     // starting `phase` pixels into the picture's first pixel.
     QImage image;
@@ -674,7 +728,10 @@ bool View::renderCached(QPainter& painter, const QTransform& toCanvas) const
     constexpr qreal kSamePhase = 1.0 / 64;
     const bool samePhase = qAbs(phase.x() - cache.phase.x()) < kSamePhase && qAbs(phase.y() - cache.phase.y()) < kSamePhase;
     if (!fits || (!samePhase && !moved)) {
-        cache.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        if (cache.image.size() != pixels || !cache.image.isDetached()) {
+            SparePictures::give(std::move(cache.image));
+            cache.image = SparePictures::take(pixels);
+        }
         cache.image.fill(Qt::transparent);
         QPainter layer(&cache.image);
         layer.setRenderHints(painter.renderHints());

@@ -148,6 +148,19 @@ TEST_P(PaintingTest, EveryChangeShowsInTheNextFrameAsAWholePaintShowsIt)
         {"kept view hidden", [](PaintingTest& t) { t.card->setHidden(true); }},
         {"kept view taken away", [](PaintingTest& t) { t.card->removeFromSuperview(); }},
         {"kept view deleted", [](PaintingTest& t) { delete t.card; }},
+        // The new card is painted into the pixels the deleted one let go: nearly clear but for
+        // its dot, so any pixel of the old card left in them would show.
+        {"kept view deleted and a see-through one of its size shown", [](PaintingTest& t) {
+             const QRectF frame = t.card->frame();
+             delete t.card;
+             auto* next = new View(frame);
+             next->setBackgroundColor(QColor(255, 255, 255, 40));
+             next->setCachesRendering(true);
+             auto* dot = new View(QRectF(30, 40, 12, 12));
+             dot->setBackgroundColor(QColor(0, 200, 120));
+             next->addSubview(dot);
+             t.window->rootView()->addSubview(next);
+         }},
         {"plain view moved over a kept one", [](PaintingTest& t) { t.other->setFrame(QRectF(150, 150, 200, 120)); }},
         {"plain view turned", [](PaintingTest& t) { t.other->setTransform(QTransform().rotate(30)); }},
         {"picture with a clear margin turned", [](PaintingTest& t) { t.badge->setTransform(QTransform().rotate(35)); }},
