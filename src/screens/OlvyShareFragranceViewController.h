@@ -14,13 +14,13 @@ public:
     virtual void printFragrance() = 0;
 };
 
-// The share popover's content: two choices, e-mail and print, one above the other, each a
-// fingertip high (123 x 88 points; two rows of 38 would be too small to tap reliably).
+// The share popover's content: two choices, e-mail and print, one above the other in 123 x 76
+// points (the popover's fixed size: each choice 38 high, the whole width wide).
 class OlvyShareFragranceViewController : public TrackedViewController {
     Q_OBJECT
 public:
     static constexpr qreal kWidth = 123;
-    static constexpr qreal kHeight = 88;
+    static constexpr qreal kHeight = 76;
 
     OlvyShareFragranceViewControllerDelegate* delegate = nullptr;
     Button* emailButton = nullptr;

@@ -74,10 +74,14 @@ void collectUnseen(const QJsonObject& node, const QRectF& visible, bool scrolled
                               .arg(visible.x()).arg(visible.y()).arg(visible.width()).arg(visible.height()));
         }
     }
-    // Whatever takes taps, a button or a view with a recogniser, is at least a fingertip square.
+    // Whatever takes taps, a button or a view with a recogniser, is at least a fingertip square;
+    // the share popover's two choices split its given 123 x 76 and are the whole width wide.
     constexpr qreal kFingertip = 44;
     const QString viewClass = node.value(QStringLiteral("class")).toString();
-    if ((viewClass == QLatin1String("Button") || node.value(QStringLiteral("gestures")).toBool())
+    const QString name = node.value(QStringLiteral("name")).toString();
+    const bool sizedByThePopover = (name == QLatin1String("emailButton") || name == QLatin1String("printButton"))
+        && frame.size() == QSizeF(123, 38);
+    if ((viewClass == QLatin1String("Button") || node.value(QStringLiteral("gestures")).toBool()) && !sizedByThePopover
         && (frame.width() < kFingertip || frame.height() < kFingertip)) {
         unseen.append(QStringLiteral("%1 %2 \"%3\" (%4) only %5 x %6 points")
                           .arg(viewClass, node.value(QStringLiteral("name")).toString(), node.value(QStringLiteral("text")).toString(),

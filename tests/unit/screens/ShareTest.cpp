@@ -82,10 +82,10 @@ TEST_F(ShareTest, TheShareButtonTogglesThePopoverAndATouchAwayClosesIt)
     ASSERT_TRUE(details->sharePopOverController && details->sharePopOverController->isPopoverVisible());
     OlvyShareFragranceViewController* content = popoverContent(details);
     ASSERT_TRUE(content);
-    EXPECT_EQ(content->view()->bounds().size(), QSizeF(123, 88));
-    // Each choice is a fingertip high.
-    EXPECT_EQ(content->emailButton->frame(), QRectF(0, 0, 123, 44));
-    EXPECT_EQ(content->printButton->frame(), QRectF(0, 44, 123, 44));
+    EXPECT_EQ(content->view()->bounds().size(), QSizeF(123, 76));
+    // The two choices share the popover, one above the other.
+    EXPECT_EQ(content->emailButton->frame(), QRectF(0, 0, 123, 38));
+    EXPECT_EQ(content->printButton->frame(), QRectF(0, 38, 123, 38));
     EXPECT_EQ(content->screenName(), QStringLiteral("Share"));
     EXPECT_EQ(content->emailButton->title(), QStringLiteral("E-mail"));
     EXPECT_EQ(content->printButton->title(), QStringLiteral("Print"));
