@@ -33,8 +33,9 @@ ctest --test-dir "$root/build-ci" --output-on-failure -j"$jobs" "$@"
 
 # The programs with threads (content updates and the image store, the analytics outbox, the
 # database replaced while queries run, the main-thread hand-over, mail and print sent off the
-# main thread, the search screens' background search) under ThreadSanitizer.
-threaded=(foundation_tests data_tests analytics_tests content_tests mail_tests print_tests background_search_tests)
+# main thread, the search screens' background search, bundle pictures decoded on threads of
+# their own) under ThreadSanitizer.
+threaded=(foundation_tests data_tests analytics_tests content_tests mail_tests print_tests background_search_tests ui_tests)
 export TSAN_OPTIONS="suppressions=$root/tests/thread-sanitizer.supp die_after_fork=0"
 cmake -S "$root" -B "$root/build-ci-thread" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOLVY_WERROR=ON -DOLVY_THREAD_SANITIZE=ON >/dev/null
 cmake --build "$root/build-ci-thread" -j"$jobs" --target "${threaded[@]}"
