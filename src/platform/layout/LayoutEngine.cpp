@@ -35,9 +35,17 @@ LayoutEngine::~LayoutEngine() = default;
 
 LayoutItem* LayoutEngine::createItem(LayoutItem* superview, const QString& name)
 {
-    const int index = static_cast<int>(m_items.size());
-    m_items.push_back(std::unique_ptr<LayoutItem>(new LayoutItem(this, index)));
-    LayoutItem* item = m_items.back().get();
+    // A destroyed item's place is taken again: the engine, and every system's states indexed
+    // like it, stay as large as the most items alive at once, however many views come and go.
+    int index = static_cast<int>(m_items.size());
+    if (m_freeIndices.empty()) {
+        m_items.emplace_back();
+    } else {
+        index = m_freeIndices.back();
+        m_freeIndices.pop_back();
+    }
+    m_items[index].reset(new LayoutItem(this, index));
+    LayoutItem* item = m_items[index].get();
     item->m_name = name;
     if (superview && superview->m_engine == this) {
         superview->m_subviews.append(item);
@@ -139,8 +147,13 @@ void LayoutEngine::destroyItem(LayoutItem* item)
     if (item->m_superview)
         item->m_superview->m_subviews.removeOne(item);
     m_systems.erase(item);
-    for (LayoutItem* gone : items)
+    // Their places are taken again: no system may hand what it knew of them to the next ones.
+    for (const auto& entry : m_systems)
+        entry.second->forget(items);
+    for (LayoutItem* gone : items) {
+        m_freeIndices.push_back(gone->m_index);
         m_items[gone->m_index].reset();
+    }
 }
 
 LayoutConstraintId LayoutEngine::addConstraint(const LayoutConstraint& constraint)

@@ -94,6 +94,7 @@ private:
     QList<LayoutItem*> subtree(LayoutItem* item) const;
 
     std::vector<std::unique_ptr<LayoutItem>> m_items; // indexed by LayoutItem::m_index; null when destroyed
+    std::vector<int> m_freeIndices; // of the destroyed items, for the next ones made
     QHash<LayoutConstraintId, LayoutConstraint> m_constraints;
     LayoutConstraintId m_nextId = 1;
     std::unordered_map<const LayoutItem*, std::unique_ptr<LayoutSystem>> m_systems; // by root

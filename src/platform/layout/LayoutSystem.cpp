@@ -80,6 +80,15 @@ void LayoutSystem::addItem(LayoutItem* item)
     m_pendingIntrinsic.insert(item);
 }
 
+void LayoutSystem::forget(const QList<LayoutItem*>& items)
+{
+    for (LayoutItem* item : items) {
+        if (item->m_index < static_cast<int>(m_states.size()))
+            m_states[item->m_index] = ItemState{};
+        m_pendingIntrinsic.remove(item);
+    }
+}
+
 void LayoutSystem::attributeTerms(SimplexSolver::Expression& expression, const LayoutItem* item,
                                   LayoutAttribute attribute, double factor)
 {

@@ -26,6 +26,8 @@ public:
 
     void invalidate() { m_needsRebuild = true; }
     void addItem(LayoutItem* item);
+    // The items are destroyed: what was kept of them is dropped, as their places are taken again.
+    void forget(const QList<LayoutItem*>& items);
     void install(LayoutConstraintId id, const LayoutConstraint& constraint);
     void uninstall(LayoutConstraintId id);
     void reinstall(LayoutConstraintId id, const LayoutConstraint& constraint);

@@ -94,6 +94,34 @@ TEST(LayoutFrames, WrappingLabelGrowsAndPushesWhatLiesBelow)
     EXPECT_NEAR(toggle->frameInRoot().y, 112 + 60 + 16, 1e-6);
 }
 
+TEST(LayoutFrames, ALabelMadeWhereAnotherWasDestroyedIsAskedItsOwnHeight)
+{
+    LayoutEngine engine;
+    LayoutItem* root = engine.createItem(nullptr, "root");
+    // Each label takes the place the one before it leaves, at the same width: what was known of
+    // the one before (its answer at that width) is not this one's.
+    const struct {
+        const char* name;
+        int lines;
+    } labels[] = {{"three", 3}, {"one", 1}, {"two", 2}, {"five", 5}};
+    LayoutItem* previous = nullptr;
+    for (const auto& label : labels) {
+        SCOPED_TRACE(label.name);
+        if (previous)
+            engine.destroyItem(previous);
+        // Made on its own and then put in, as a view is.
+        LayoutItem* text = engine.createItem(nullptr, QString::fromLatin1(label.name));
+        text->setIntrinsicSize({1400, 20});
+        text->setHeightForWidth([lines = label.lines](double) { return lines * 20.0; });
+        engine.setSuperview(text, root);
+        ASSERT_TRUE(engine.addConstraintsWithVisualFormat(QStringLiteral("H:|-80-[text]-444-|"), {}, {}, {{"text", text}}).ok());
+        ASSERT_TRUE(engine.addConstraintsWithVisualFormat(QStringLiteral("V:|-112-[text]"), {}, {}, {{"text", text}}).ok());
+        engine.layout(root, {1024, 768});
+        expectFrame(text, {80, 112, 500, label.lines * 20.0});
+        previous = text;
+    }
+}
+
 TEST(LayoutFrames, FrameIsRelativeToTheSuperview)
 {
     LayoutEngine engine;
