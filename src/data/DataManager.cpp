@@ -16,7 +16,10 @@ DataManager::DataManager(StatementGroup& statements)
 DataManager::~DataManager()
 {
     NotificationCenter::defaultCenter().removeObserver(m_observer);
-    m_statements.closeAll();
+    // A manager on a thread with a connection of its own never used its class's slots: the
+    // statements prepared there for the shared connection stay.
+    if (!StatementRun::hasConnectionOnThisThread())
+        m_statements.closeAll();
 }
 
 } // namespace olvy

@@ -61,6 +61,11 @@ SqliteDatabase* StatementRun::useConnectionOnThisThread(SqliteDatabase* connecti
     return std::exchange(connectionOfThisThread, connection);
 }
 
+bool StatementRun::hasConnectionOnThisThread()
+{
+    return connectionOfThisThread != nullptr;
+}
+
 StatementRun::StatementRun(StatementSlot* slot, const char* sql)
     : m_lock(sharedLockUnlessOwnConnection())
     , m_slot(slot && !connectionOfThisThread ? *slot : m_ownSlot)

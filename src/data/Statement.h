@@ -76,6 +76,8 @@ public:
     // prepared for its one run and without the shared lock; returns the previous one.
     // ReadOnlyConnection::Use is its one caller.
     static SqliteDatabase* useConnectionOnThisThread(SqliteDatabase* connection);
+    // Whether this thread's runs use a connection of their own rather than the shared slots.
+    static bool hasConnectionOnThisThread();
 
 private:
     std::unique_lock<std::recursive_mutex> m_lock;

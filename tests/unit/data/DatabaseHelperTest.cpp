@@ -1,5 +1,6 @@
 #include "data/DataUpdateManager.h"
 #include "data/DatabaseHelper.h"
+#include "data/ReadOnlyConnection.h"
 #include "data/Statement.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/SystemLog.h"
@@ -335,6 +336,23 @@ TEST_F(DatabaseHelperTest, TheEndOfTheRowsIsToldFromAFailedPrepareOrBind)
                                         QStringLiteral("catalogue: column index out of range: bind (select last_update from "
                                                        "data_update where last_update > ?)")}));
     EXPECT_FALSE(QFile::exists(DatabaseHelper::damageMarkerPath()));
+}
+
+TEST_F(DatabaseHelperTest, AManagerOnAThreadsOwnConnectionLeavesItsClassStatementsPrepared)
+{
+    DataUpdateManager kept;
+    kept.lastUpdateDate();
+    ASSERT_EQ(kept.preparedStatementCount(), 1);
+    qint64 readThere = 0;
+    std::thread reader([&readThere] {
+        ReadOnlyConnection connection;
+        ASSERT_TRUE(connection.openCurrent());
+        const ReadOnlyConnection::Use use(connection);
+        readThere = DataUpdateManager().lastUpdateDate()->toSecsSinceEpoch();
+    });
+    reader.join();
+    EXPECT_EQ(readThere, 1000);
+    EXPECT_EQ(kept.preparedStatementCount(), 1);
 }
 
 TEST_F(DatabaseHelperTest, BackgroundQueriesSurviveCloseAndReplaceOnAnotherThread)
