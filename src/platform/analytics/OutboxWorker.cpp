@@ -3,6 +3,7 @@
 #include "platform/analytics/CrashJournal.h"
 #include "platform/analytics/Outbox.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/net/ReadAhead.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -157,6 +158,8 @@ void OutboxWorker::upload()
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(30000);
     m_reply = m_network->post(request, uploadBody(m_outbox->installationId(), m_droppedSent, hits));
+    // An endless reply must not keep the network thread from taking its abort.
+    boundReadAhead(*m_reply);
     m_replyBytes = 0;
     m_replyRefusal.clear();
     connect(m_reply, &QNetworkReply::readyRead, this, &OutboxWorker::skipReply);

@@ -1,6 +1,7 @@
 #include "Transfer.h"
 
 #include "platform/foundation/MainThread.h"
+#include "platform/net/ReadAhead.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -12,9 +13,6 @@
 namespace olvy {
 
 namespace {
-
-// How much of an answer Qt's network thread reads ahead of what the main thread has taken.
-constexpr qint64 kReadBufferBytes = qint64(256) * 1024;
 
 // Unlike runOnMainThread(), later even when called there: start() always returns first.
 void queueOnMainThread(std::function<void()> work)
@@ -91,11 +89,7 @@ void Transfer::begin()
     }
 
     m_reply = networkManager().get(QNetworkRequest(m_url));
-    // Without a bound, Qt's network thread reads an answer for as long as the socket has bytes
-    // waiting: a peer that sends faster than it reads keeps that thread in one loop, where it
-    // neither takes the abort of this transfer nor serves any other. Bounded, it reads a chunk,
-    // waits until the chunk is taken here, and turns to its other work in between.
-    m_reply->setReadBufferSize(kReadBufferBytes);
+    boundReadAhead(*m_reply);
     watchSilence();
     const std::weak_ptr<Transfer> weak = weak_from_this();
     if (m_limits.totalTimeoutMs > 0) {

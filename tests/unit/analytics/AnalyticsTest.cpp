@@ -164,7 +164,10 @@ TEST_F(AnalyticsTest, AnEndlessReplyIsCutOffAndTheHitsStay)
     analytics.trackerWithTrackingId(QStringLiteral("UA-endless")).sendScreenView();
     analytics.setUploadPolicy(quickUploads());
     analytics.setEndpoint(server.baseUrl() + QStringLiteral("/collect"));
-    ASSERT_TRUE(eventually([&] { return log.lines().filter(QStringLiteral("analytics upload failed")).size() >= 2; }));
+    // The next try fails too: cut off the same way or, where the checker slows the network
+    // thread behind the pouring peer, ended by the upload's 30 s silence limit.
+    ASSERT_TRUE(eventually([&] { return log.lines().filter(QStringLiteral("analytics upload failed")).size() >= 2; },
+                           std::chrono::seconds(60)));
     EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("analytics upload failed (the reply is longer than 65536 bytes)")))
         << log.lines().first().toStdString();
     EXPECT_EQ(outboxCount(analytics.outboxPath()), 1);

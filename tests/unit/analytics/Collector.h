@@ -80,11 +80,11 @@ private:
     std::thread m_thread;
 };
 
-// Waits (up to ten seconds) until `condition` holds; its result.
-inline bool eventually(const std::function<bool()>& condition)
+// Waits until `condition` holds, 30 s at most by default; its result.
+inline bool eventually(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(30))
 {
     // Generous: under the thread sanitizer on two cores an upload round takes seconds.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
