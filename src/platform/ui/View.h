@@ -113,7 +113,6 @@ public:
     // scale, shown again while nothing in them changes (a card, a tile, a screen sliding in).
     // Any change inside makes the picture again; moving the view as a whole does not.
     void setCachesRendering(bool caches);
-    bool cachesRendering() const { return bool(m_renderCache); }
     // Paints the view and its subviews, with the current (animated) geometry, into `painter`,
     // whose coordinates are this view's superview's.
     void render(QPainter& painter) const;
