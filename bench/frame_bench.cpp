@@ -54,36 +54,54 @@ const Surface kSurfaces[] = {{"1x", {1024, 768}, 1}, {"2x", {1024, 768}, 2}, {"1
 
 // The window's backing store at its real pixel size, and the screen it is flushed to. It
 // keeps its pixels from frame to frame, as a window's does: the first frame (untimed) paints
-// all of it, as a window shown for the first time; later ones what changed.
+// all of it, as a window shown for the first time; later ones what changed. A flush copies
+// what the frame painted, as a window's flush of its painted region does.
 class BackingStore {
 public:
     BackingStore(const Surface& surface, Window& window)
         : m_pixels(surface.window * surface.scale, QImage::Format_RGB32)
         , m_screen(m_pixels.size(), QImage::Format_RGB32)
+        , m_scale(surface.scale)
     {
         m_pixels.setDevicePixelRatio(surface.scale);
         paint(window, QRect(QPoint(), surface.window));
     }
     void paint(Window& window, const QRegion& exposed = {})
     {
+        QRegion painted;
         {
             QPainter painter(&m_pixels);
-            window.paintFrame(painter, exposed);
+            painted = window.paintFrame(painter, exposed);
         }
-        flush();
+        for (const QRect& rect : painted)
+            flush(QRectF(QRectF(rect).topLeft() * m_scale, QRectF(rect).size() * m_scale).toAlignedRect() & m_pixels.rect());
     }
     // The floor: every pixel written once and copied once.
     void fillAndFlush()
     {
         m_pixels.fill(Qt::white);
-        flush();
+        flush(m_pixels.rect());
     }
 
 private:
-    void flush() { std::memcpy(m_screen.bits(), m_pixels.constBits(), size_t(m_pixels.sizeInBytes())); }
+    void flush(const QRect& rect)
+    {
+        const qsizetype line = m_pixels.bytesPerLine();
+        const qsizetype start = rect.top() * line + rect.left() * qsizetype(sizeof(QRgb));
+        uchar* to = m_screen.bits() + start;
+        const uchar* from = m_pixels.constBits() + start;
+        // Whole lines are one block, as the floor's are.
+        if (rect.width() == m_pixels.width()) {
+            std::memcpy(to, from, size_t(line * rect.height()));
+            return;
+        }
+        for (int y = 0; y < rect.height(); ++y)
+            std::memcpy(to + y * line, from + y * line, size_t(rect.width()) * sizeof(QRgb));
+    }
 
     QImage m_pixels;
     QImage m_screen;
+    qreal m_scale;
 };
 
 // One kind of frame: `prepare` (not timed) sets up the next frame, `change` is the frame's own

@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/ui/RowRuns.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -9,9 +10,11 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QPainter>
+#include <QPainterPath>
 #include <QThreadPool>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 namespace olvy {
@@ -37,16 +40,25 @@ void drawPixels(QPainter& painter, const QRectF& target, const QImage& pixels, c
             return;
         }
     }
-    painter.drawImage(target, pixels, part);
+    // Resampled, a picture the size of a card costs less than waking the painting threads.
+    paintInRowRuns(painter, target, [&] { painter.drawImage(target, pixels, part); });
 }
 
-// The smallest rectangle holding every pixel of `pixels` that is not fully transparent.
-QRect opaqueBounds(const QImage& pixels)
+// Where `pixels` hold anything: the smallest rectangle round every pixel that is not fully
+// transparent, and how far the farthest of them reaches from the picture's centre.
+struct OpaqueExtent {
+    QRect bounds;
+    qreal reach = 0;
+};
+
+OpaqueExtent opaqueExtent(const QImage& pixels)
 {
     const QImage argb = pixels.format() == QImage::Format_ARGB32 || pixels.format() == QImage::Format_ARGB32_Premultiplied
         ? pixels
         : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QPointF centre(argb.width() / 2.0, argb.height() / 2.0);
     int left = argb.width(), right = -1, top = -1, bottom = -1;
+    qreal farthest = 0;
     for (int y = 0; y < argb.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         int first = 0;
@@ -62,8 +74,14 @@ QRect opaqueBounds(const QImage& pixels)
         if (top < 0)
             top = y;
         bottom = y;
+        // The row's outer corners: its end pixels' edges farthest from the centre.
+        const qreal dx = qMax(centre.x() - first, last + 1 - centre.x());
+        const qreal dy = qMax(centre.y() - y, y + 1 - centre.y());
+        farthest = qMax(farthest, dx * dx + dy * dy);
     }
-    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    if (top < 0)
+        return {};
+    return {QRect(QPoint(left, top), QPoint(right, bottom)), std::sqrt(farthest)};
 }
 
 } // namespace
@@ -86,11 +104,34 @@ QRect Image::visiblePixels() const
     std::call_once(m_coverage->scanned, [this] {
         // Two clear pixels kept on each side: what a smoothed or enlarged edge blends with.
         constexpr int kSmoothingReach = 2;
-        const QRect found = opaqueBounds(m_pixels);
-        m_coverage->pixels = found.isEmpty() ? QRect()
-            : found.adjusted(-kSmoothingReach, -kSmoothingReach, kSmoothingReach, kSmoothingReach) & QRect(QPoint(), m_pixelSize);
+        const OpaqueExtent found = opaqueExtent(m_pixels);
+        if (found.bounds.isEmpty())
+            return;
+        const QRect around = found.bounds.adjusted(-kSmoothingReach, -kSmoothingReach, kSmoothingReach, kSmoothingReach);
+        const QRect whole(QPoint(), m_pixelSize);
+        m_coverage->pixels = around & whole;
+        m_coverage->clearMargin = whole.contains(around);
+        m_coverage->reach = found.reach + kSmoothingReach;
     });
     return m_coverage->pixels;
+}
+
+void Image::drawTurned(QPainter& painter, const QRectF& target, const QRect& part) const
+{
+    // Turned, every pixel is resampled and the rectangle's edges rasterised with coverage. The
+    // clear margin round the visible part makes the edge itself, so the rectangle is filled
+    // without antialiasing; a round picture is filled only inside the circle holding its visible
+    // pixels. Either leaves out only pixels that would blend in nothing.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (m_coverage->reach < std::hypot(part.width(), part.height()) / 2) {
+        QPainterPath circle;
+        circle.addEllipse(target.center(), m_coverage->reach * target.width() / m_pixelSize.width(),
+            m_coverage->reach * target.height() / m_pixelSize.height());
+        painter.setClipPath(circle, Qt::IntersectClip);
+    }
+    drawPixels(painter, visiblePart(target), m_pixels, part);
+    painter.restore();
 }
 
 QRectF Image::visiblePart(const QRectF& target) const
@@ -139,7 +180,11 @@ void Image::draw(QPainter& painter, const QRectF& target) const
         return;
     if (!m_encoded) {
         const QRect part = visiblePixels();
-        if (!part.isEmpty())
+        if (part.isEmpty())
+            return;
+        if (m_coverage && m_coverage->clearMargin && painter.deviceTransform().type() >= QTransform::TxRotate)
+            drawTurned(painter, target, part);
+        else
             drawPixels(painter, visiblePart(target), m_pixels, part);
         return;
     }

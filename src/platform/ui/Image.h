@@ -73,10 +73,17 @@ private:
     // reads, so that the part draws exactly as the whole.
     QRect visiblePixels() const;
 
+    // draw() of a turned picture whose visible part has a clear margin all round.
+    void drawTurned(QPainter& painter, const QRectF& target, const QRect& part) const;
+
     // The visible pixels, found the first time they are asked for; shared by the copies.
     struct Coverage {
         std::once_flag scanned;
         QRect pixels;
+        // Whether clear pixels surround them inside the picture, as wide as smoothing reads.
+        bool clearMargin = false;
+        // How far from the picture's centre they reach, in pixels, with that margin.
+        qreal reach = 0;
     };
 
     QImage m_pixels;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Animator.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/RowRuns.h"
 #include "platform/ui/Window.h"
 
 #include <QImage>
@@ -628,6 +629,12 @@ void View::layoutMarkedViews()
 namespace {
 // The pressed state's darkening: black at 18 %, soft enough to keep the picture readable.
 const QColor kPressedShade(0, 0, 0, 46);
+
+// A border's side: a tall strip is filled on this thread (see paintInRowRuns).
+void fillStrip(QPainter& painter, const QRectF& strip, const QColor& colour)
+{
+    paintInRowRuns(painter, strip, [&] { painter.fillRect(strip, colour); });
+}
 } // namespace
 
 void View::layoutSubviews() {}
@@ -655,8 +662,8 @@ void View::drawOverlay(QPainter& painter) const
     painter.fillRect(QRectF(outer.left(), outer.top(), outer.width(), width), m_borderColor);
     painter.fillRect(QRectF(outer.left(), outer.bottom() - width, outer.width(), width), m_borderColor);
     if (side > 0) {
-        painter.fillRect(QRectF(outer.left(), outer.top() + width, width, side), m_borderColor);
-        painter.fillRect(QRectF(outer.right() - width, outer.top() + width, width, side), m_borderColor);
+        fillStrip(painter, QRectF(outer.left(), outer.top() + width, width, side), m_borderColor);
+        fillStrip(painter, QRectF(outer.right() - width, outer.top() + width, width, side), m_borderColor);
     }
 }
 
@@ -721,7 +728,9 @@ bool View::renderCached(QPainter& painter, const QTransform& toCanvas) const
     if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kMostPixels)
         return false;
     RenderCache& cache = *m_renderCache;
-    const bool fits = cache.valid && cache.scale == scale && cache.area == area;
+    // A view turned back upright inside a turning one (the wheel's ring pictures) is shown at
+    // a scale a rounding away from the screen's, different at every step: that is one scale.
+    const bool fits = cache.valid && qFuzzyCompare(cache.scale, scale) && cache.area == area;
     const bool moved = at != cache.shownAt;
     // The picture holds the view's pixels at one sub-pixel offset; while the view moves it is
     // shown at the nearest whole pixel, and made again for the offset where it comes to rest.

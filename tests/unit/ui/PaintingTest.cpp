@@ -197,6 +197,28 @@ TEST_P(PaintingTest, AKeptPictureIsShownAgainUntilSomethingInItChanges)
     EXPECT_EQ(differingPixels(), 0);
 }
 
+TEST_P(PaintingTest, AKeptViewTurnedBackUprightInATurningViewIsDrawnOnce)
+{
+    // As a ring picture of the wheel: carried round by a turning view, turned back by the same
+    // angle, so it stands upright at a scale that differs from the screen's only by rounding.
+    auto* ring = new CountingView(QRectF(10, 10, 40, 30));
+    ring->setBackgroundColor(QColor(200, 140, 60));
+    ring->setCachesRendering(true);
+    holder->addSubview(ring);
+    paint();
+    const int drawn = ring->draws;
+    // Both from where they rest, a turn in float steps, as a drag turns the wheel.
+    constexpr qreal kRest = 0.2244;
+    float turned = 0;
+    for (int step = 0; step < 12; ++step) {
+        turned += 0.01f;
+        holder->setTransform(QTransform().rotateRadians(kRest).rotateRadians(-double(turned)));
+        ring->setTransform(QTransform().rotateRadians(-kRest).rotateRadians(double(turned)));
+        paint();
+    }
+    EXPECT_EQ(ring->draws, drawn);
+}
+
 TEST_P(PaintingTest, AKeptViewBetweenPixelsShowsAsIfPaintedDirectly)
 {
     // While it moves, the picture is shown at the nearest whole pixel; where it comes to rest

@@ -48,7 +48,7 @@ QImage canvas(QSize points, qreal scale)
 void drawOn(QImage& image, const Image& picture, const QRectF& target, const QTransform& transform = {})
 {
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setTransform(transform);
     picture.draw(painter, target);
 }
@@ -226,46 +226,69 @@ TEST(PictureTest, APictureShowsOnlyWhereItsPixelsAreNotClear)
     EXPECT_EQ(encoded.visiblePart(QRectF(5, 5, 32, 24)), QRectF(5, 5, 32, 24));
 }
 
-// Drawn only where it shows, pixel for pixel where it lands so, the picture looks as all of it
-// smoothed over its target does.
+// 200 x 160 pixels: a translucent panel with rounded corners, clear but for a margin of three
+// pixels, so that its visible pixels reach nearly to the picture's corners.
+QImage panelPixels()
+{
+    QImage pixels(200, 160, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::transparent);
+    QPainter painter(&pixels);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(20, 140, 90, 200));
+    painter.drawRoundedRect(QRectF(3, 3, 194, 154), 6, 6);
+    return pixels;
+}
+
+// Drawn only where it shows, pixel for pixel where it lands so, and turned without the
+// rectangle's own anti-aliased edge (and inside its circle when round), the picture looks as
+// all of it smoothed and anti-aliased over its target does.
 TEST(PictureTest, APictureLooksTheSameDrawnOnlyWhereItShows)
 {
     test::application();
+    const QImage ellipse = ellipsePixels(false), opaque = ellipsePixels(true), panel = panelPixels();
     struct Case {
         const char* name;
-        bool opaque;
+        const QImage& pixels;
         qreal pictureScale;
         qreal canvasScale;
         QRectF target;
         QTransform transform;
+        // Edge pixels that may blend apart: twice as many on an edge twice as long.
+        int edgeApart = 40;
     };
     const Case cases[] = {
-        {"2x picture on a 2x canvas at whole points", false, 2, 2, QRectF(20, 10, 100, 80), {}},
-        {"1x picture on a 1x canvas at whole points", false, 1, 1, QRectF(20, 10, 200, 160), {}},
-        {"2x picture on a 1x canvas", false, 2, 1, QRectF(20, 10, 100, 80), {}},
-        {"1x picture on a 2x canvas", false, 1, 2, QRectF(20, 10, 200, 160), {}},
-        {"2x picture between pixels", false, 2, 2, QRectF(20.25, 10.5, 100, 80), {}},
-        {"2x picture stretched", false, 2, 2, QRectF(20, 10, 130, 70), {}},
-        {"2x picture turned", false, 2, 2, QRectF(20, 10, 100, 80), QTransform().translate(120, 20).rotate(23)},
-        {"opaque 2x picture turned", true, 2, 2, QRectF(20, 10, 100, 80), QTransform().translate(120, 20).rotate(23)},
+        {"2x picture on a 2x canvas at whole points", ellipse, 2, 2, QRectF(20, 10, 100, 80), {}},
+        {"1x picture on a 1x canvas at whole points", ellipse, 1, 1, QRectF(20, 10, 200, 160), {}},
+        {"2x picture on a 1x canvas", ellipse, 2, 1, QRectF(20, 10, 100, 80), {}},
+        {"1x picture on a 2x canvas", ellipse, 1, 2, QRectF(20, 10, 200, 160), {}},
+        {"2x picture between pixels", ellipse, 2, 2, QRectF(20.25, 10.5, 100, 80), {}},
+        {"2x picture stretched", ellipse, 2, 2, QRectF(20, 10, 130, 70), {}},
+        {"2x picture turned", ellipse, 2, 2, QRectF(20, 10, 100, 80), QTransform().translate(120, 20).rotate(23)},
+        {"2x picture turned on a 1x canvas", ellipse, 2, 1, QRectF(20, 10, 100, 80), QTransform().translate(130, 10).rotate(61)},
+        {"1x picture turned on a 2x canvas", ellipse, 1, 2, QRectF(-40, -30, 200, 160), QTransform().translate(140, 90).rotate(-37), 80},
+        {"2x picture turned past a quarter, between pixels", ellipse, 2, 2, QRectF(20, 10, 100, 80),
+            QTransform().translate(180.3, 40.7).rotate(93.5)},
+        {"2x picture stretched and turned", ellipse, 2, 2, QRectF(20, 10, 130, 70), QTransform().translate(120, 20).rotate(-12)},
+        {"2x panel turned", panel, 2, 2, QRectF(20, 10, 100, 80), QTransform().translate(120, 20).rotate(31), 100},
+        {"opaque 2x picture turned", opaque, 2, 2, QRectF(20, 10, 100, 80), QTransform().translate(120, 20).rotate(23)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage pixels = ellipsePixels(c.opaque);
         QImage drawn = canvas(QSize(260, 200), c.canvasScale);
-        drawOn(drawn, Image(pixels, c.pictureScale), c.target, c.transform);
+        drawOn(drawn, Image(c.pixels, c.pictureScale), c.target, c.transform);
         QImage whole = canvas(QSize(260, 200), c.canvasScale);
         {
             QPainter painter(&whole);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
             painter.setTransform(c.transform);
-            painter.drawImage(c.target, pixels);
+            painter.drawImage(c.target, c.pixels);
         }
         // Turned, the part's sampling starts a rounding away from the whole's: a few edge
         // pixels of the disc blend a few levels apart, as anti-aliasing does.
         const Difference difference = compared(drawn, whole);
         EXPECT_LE(difference.largest, 10);
-        EXPECT_LE(difference.beyondRounding, 40);
+        EXPECT_LE(difference.beyondRounding, c.edgeApart);
     }
 }
 
