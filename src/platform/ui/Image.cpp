@@ -87,7 +87,7 @@ OpaqueExtent opaqueExtent(const QImage& pixels)
 } // namespace
 
 Image::Image(QImage pixels, qreal scale, QString name)
-    : m_pixels(std::move(pixels))
+    : m_pixels(blendable(std::move(pixels)))
     , m_pixelSize(m_pixels.size())
     , m_scale(scale > 0 ? scale : 1)
     , m_name(std::move(name))

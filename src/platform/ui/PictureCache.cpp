@@ -23,6 +23,14 @@ PictureCache::PictureCache(qsizetype budgetBytes)
 {
 }
 
+QImage blendable(QImage pixels)
+{
+    const QImage::Format format = pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (!pixels.isNull() && pixels.format() != format)
+        pixels.convertTo(format);
+    return pixels;
+}
+
 QImage PictureCache::decoded(const QByteArray& encoded, const Content& content, QSize size, const QString& name)
 {
     const Key key{content, size};
@@ -46,7 +54,7 @@ QImage PictureCache::decoded(const QByteArray& encoded, const Content& content, 
         if (reduction > 1)
             reader.setScaledSize(QSize((whole.width() + reduction - 1) / reduction, (whole.height() + reduction - 1) / reduction));
     }
-    QImage pixels = reader.read();
+    QImage pixels = blendable(reader.read());
     if (pixels.isNull())
         SystemLog::write(QStringLiteral("picture %1 cannot be decoded: %2").arg(name, reader.errorString()));
     else if (size.isValid() && pixels.size() != size)

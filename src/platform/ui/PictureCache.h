@@ -9,6 +9,10 @@
 
 namespace olvy {
 
+// `pixels` in the format the raster engine blends without converting them on every draw:
+// premultiplied when they have an alpha channel (as a PNG's are read), else 32-bit opaque.
+QImage blendable(QImage pixels);
+
 // Encoded pictures (JPEG, PNG) decoded at the pixel sizes they are drawn at, shared by every
 // view that shows them: a card scrolled back into view, or a screen built again, draws without
 // decoding. A picture is known by its encoded bytes (their hash and length), never by its
