@@ -61,7 +61,6 @@ public:
     BackingStore(const Surface& surface, Window& window)
         : m_pixels(surface.window * surface.scale, QImage::Format_RGB32)
         , m_screen(m_pixels.size(), QImage::Format_RGB32)
-        , m_scale(surface.scale)
     {
         m_pixels.setDevicePixelRatio(surface.scale);
         paint(window, QRect(QPoint(), surface.window));
@@ -73,8 +72,9 @@ public:
             QPainter painter(&m_pixels);
             painted = window.paintFrame(painter, exposed);
         }
+        const QTransform toPixels = QTransform::fromScale(m_pixels.devicePixelRatio(), m_pixels.devicePixelRatio());
         for (const QRect& rect : painted)
-            flush(QRectF(QRectF(rect).topLeft() * m_scale, QRectF(rect).size() * m_scale).toAlignedRect() & m_pixels.rect());
+            flush(toPixels.mapRect(QRectF(rect)).toAlignedRect() & m_pixels.rect());
     }
     // The floor: every pixel written once and copied once.
     void fillAndFlush()
@@ -101,7 +101,6 @@ private:
 
     QImage m_pixels;
     QImage m_screen;
-    qreal m_scale;
 };
 
 // One kind of frame: `prepare` (not timed) sets up the next frame, `change` is the frame's own

@@ -44,18 +44,16 @@ void drawPixels(QPainter& painter, const QRectF& target, const QImage& pixels, c
     paintInRowRuns(painter, target, [&] { painter.drawImage(target, pixels, part); });
 }
 
-// Where `pixels` hold anything: the smallest rectangle round every pixel that is not fully
-// transparent, and how far the farthest of them reaches from the picture's centre.
+// Where `argb` (premultiplied, as a picture with an alpha channel is held) holds anything: the
+// smallest rectangle round every pixel that is not fully transparent, and how far the farthest
+// of them reaches from the picture's centre.
 struct OpaqueExtent {
     QRect bounds;
     qreal reach = 0;
 };
 
-OpaqueExtent opaqueExtent(const QImage& pixels)
+OpaqueExtent opaqueExtent(const QImage& argb)
 {
-    const QImage argb = pixels.format() == QImage::Format_ARGB32 || pixels.format() == QImage::Format_ARGB32_Premultiplied
-        ? pixels
-        : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QPointF centre(argb.width() / 2.0, argb.height() / 2.0);
     int left = argb.width(), right = -1, top = -1, bottom = -1;
     qreal farthest = 0;
