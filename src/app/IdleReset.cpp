@@ -1,6 +1,7 @@
 #include "app/IdleReset.h"
 
 #include "app/LanguageUtil.h"
+#include "app/UiAction.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -27,6 +28,8 @@ void IdleReset::reset()
 {
     if (!m_window)
         return;
+    // Under the screen the shopper left on.
+    recordUiAction(QStringLiteral("idle_reset"), QString());
     for (AlertView* alert : AlertView::visibleAlerts())
         alert->dismissWithClickedButtonIndex(0);
     for (PopoverController* popover : PopoverController::visiblePopovers())

@@ -7,6 +7,7 @@
 #include "data/DatabaseHelper.h"
 #include "data/UserLanguage.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/analytics/UploadBatch.h"
 #include "platform/device/IdleSleep.h"
 #include "platform/foundation/FileSignature.h"
 #include "platform/foundation/Bundle.h"
@@ -92,6 +93,7 @@ bool OlvyAppDelegate::didFinishLaunchingWithOptions()
     analytics.configure(m_config);  // "analytics_endpoint", "analytics_outbox_limit"
     analytics.setReportsUncaughtExceptions(true);
     analytics.trackerWithTrackingId(m_config.value(QStringLiteral("analytics_key")).toString());
+    reportSender(lastUpdate);
 
     SystemLog::write(QStringLiteral("dictionary = %1").arg(PropertyList::describe(loadConfiguration())));
 
@@ -112,6 +114,17 @@ bool OlvyAppDelegate::didFinishLaunchingWithOptions()
         m_updateTimer.start();
     }
     return true;
+}
+
+void OlvyAppDelegate::reportSender(const OptionalDate& catalogueUpdate)
+{
+    UploadSender sender;
+    sender.deviceName = deviceNameSetting(m_config);
+    sender.store = m_config.value(QStringLiteral("store")).toString();
+    sender.appVersion = QStringLiteral(OLVY_VERSION);
+    if (catalogueUpdate)
+        sender.catalogueLastUpdate = catalogueUpdate->toUTC().toString(Qt::ISODate);
+    Analytics::sharedInstance().setSender(sender);
 }
 
 void OlvyAppDelegate::applicationDidEnterBackground()
@@ -199,7 +212,8 @@ void OlvyAppDelegate::downloadSucceded(DownloadAgent& agent)
         m_checkRunning = false;
         return;
     }
-    DatabaseHelper::sharedInstance().replaceDatabase(replacementDatabasePath());
+    if (DatabaseHelper::sharedInstance().replaceDatabase(replacementDatabasePath()))
+        reportSender(DataUpdateManager().lastUpdateDate());
     ImageManager* manager = &ImageManager::sharedInstance();
     m_imageManager = manager;
     manager->downloadMissingImagesInBackground();

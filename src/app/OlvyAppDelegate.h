@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/DownloadAgent.h"
+#include "data/OlvyObject.h"
 #include "platform/ui/Application.h"
 
 #include <QObject>
@@ -75,6 +76,9 @@ private:
     // only had "nothing newer" to say about the catalogue) are asked for again, unless a
     // download is still under way.
     void retryPictureScan();
+    // The kiosk's name and shop, the app's version and the catalogue's update time, sent with
+    // every analytics upload.
+    void reportSender(const OptionalDate& catalogueUpdate);
 
     QVariantMap m_config;
     std::shared_ptr<DownloadAgent> m_downloadAgent;

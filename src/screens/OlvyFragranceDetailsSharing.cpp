@@ -2,11 +2,11 @@
 #include "screens/OlvyFragranceDetailsViewController.h"
 
 #include "app/OlvyAppDelegate.h"
+#include "app/UiAction.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/Window.h"
-
-#include <QSysInfo>
 
 namespace olvy {
 
@@ -19,8 +19,7 @@ const QString kEmailLink = QStringLiteral("email_link");
 
 QString OlvyFragranceDetailsViewController::deviceName(const QVariantMap& config)
 {
-    const QString configured = config.value(QStringLiteral("device_name")).toString().trimmed();
-    return configured.isEmpty() ? QSysInfo::machineHostName() : configured;
+    return deviceNameSetting(config);
 }
 
 void OlvyFragranceDetailsViewController::dismissSharePopover()
@@ -107,8 +106,10 @@ void OlvyFragranceDetailsViewController::emailFragrance()
     removeBrandImage();
 }
 
-void OlvyFragranceDetailsViewController::mailComposeControllerDidFinish(MailComposeViewController*, MailComposeResult)
+void OlvyFragranceDetailsViewController::mailComposeControllerDidFinish(MailComposeViewController*, MailComposeResult result)
 {
+    if (result == MailComposeResult::Sent)
+        recordUiAction(QStringLiteral("share_email_sent"), fragrance.name.value_or(QString()));
     dismissViewController(true);
 }
 
@@ -124,7 +125,11 @@ void OlvyFragranceDetailsViewController::printFragrance()
     printInteractionController->setPrinterName(config.value(QStringLiteral("printer")).toString());
     printInteractionController->setPrintingItem(pictureOfScreen());
     printInteractionController->presentFromBarButtonItem(shareButtonItem(), true,
-        [](PrintInteractionController*, bool) { SystemLog::write(QStringLiteral("hello")); });
+        [name = fragrance.name.value_or(QString())](PrintInteractionController*, bool completed) {
+            SystemLog::write(QStringLiteral("hello"));
+            if (completed)
+                recordUiAction(QStringLiteral("share_printed"), name);
+        });
     removeBrandImage();
 }
 

@@ -5,6 +5,7 @@
 #include "app/OlvyAppDelegate.h"
 #include "data/UserLanguage.h"
 #include "app/ScreenStyle.h"
+#include "app/UiAction.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/ui/Font.h"
@@ -124,11 +125,16 @@ void OlvySearchViewController::viewDidLoad()
     brandManager = std::make_unique<BrandManager>();
     noteConsolidatedManager = std::make_unique<NoteConsolidatedManager>();
     suggestionManager = std::make_unique<SuggestionManager>();
+    unmatchedSearches = std::make_unique<UnmatchedSearchReport>(
+        OlvyAppDelegate::configuration().value(QStringLiteral("record_unmatched_searches"), true).toBool());
     QPointer<OlvySearchViewController> self(this);
     // Setting the text searches, as typing it would.
     suggestionsView->onChoose = [self](const QString& name) {
-        if (self)
-            self->searchTextField->setText(name);
+        if (!self)
+            return;
+        self->unmatchedSearches->leave();
+        recordUiAction(QStringLiteral("suggestion_taken"), name);
+        self->searchTextField->setText(name);
     };
     backgroundSearch = std::make_unique<BackgroundSearch>([this](Results found, BackgroundSearch::Part) { showResults(std::move(found)); });
     if (searchType == kBrand) {
@@ -150,6 +156,12 @@ void OlvySearchViewController::viewDidAppear(bool animated)
     OlvyBaseViewController::viewDidAppear(animated);
     // The field can take the focus once the screen is in the window.
     searchTextField->becomeFirstResponder();
+}
+
+void OlvySearchViewController::viewWillDisappear(bool animated)
+{
+    OlvyBaseViewController::viewWillDisappear(animated);
+    unmatchedSearches->leave();
 }
 
 void OlvySearchViewController::runSearch()
@@ -202,6 +214,7 @@ void OlvySearchViewController::showResults(Results found)
     // The newest search is the one for the field's text as it stands (first rows are never
     // empty, so they hide the suggestions and the empty state).
     updateSuggestions(searchTextField->text(), LanguageUtil::userLanguage());
+    unmatchedSearches->showResults(searchTextField->text(), resultCount());
     // A short term can match a large part of the catalogue: the previous matches are freed off
     // the main thread, so the new rows show without waiting for that (the records share nothing
     // but their reference-counted texts).

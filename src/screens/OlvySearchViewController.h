@@ -19,6 +19,7 @@ namespace olvy {
 
 class Label;
 class OlvyEmptyStateView;
+class UnmatchedSearchReport;
 class OlvySearchSuggestionsView;
 class TextField;
 struct KeyboardFrameChange;
@@ -65,6 +66,8 @@ public:
     // Over the list when a term finds nothing; it holds the suggestions.
     OlvyEmptyStateView* emptyStateView = nullptr;
     OlvySearchSuggestionsView* suggestionsView = nullptr;
+    // Searches that found nothing, for the shop's insights.
+    std::unique_ptr<UnmatchedSearchReport> unmatchedSearches;
     // After the managers: it stops, and so stops using them, before they go.
     std::unique_ptr<BackgroundSearch> backgroundSearch;
 
@@ -81,6 +84,7 @@ public:
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void prepareForSegue(StoryboardSegue& segue, QObject* sender) override;
 
     int numberOfRowsInSection(TableView* tableView, int section) override;

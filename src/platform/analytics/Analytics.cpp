@@ -8,6 +8,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -151,6 +152,11 @@ void Analytics::setUploadPolicy(const UploadPolicy& policy)
     d->call([w = d->worker, policy] { w->setPolicy(policy); });
 }
 
+void Analytics::setSender(const UploadSender& sender)
+{
+    d->call([w = d->worker, sender] { w->setSender(sender); });
+}
+
 void Analytics::setReportsUncaughtExceptions(bool on)
 {
     std::lock_guard lock(d->mutex);
@@ -209,6 +215,8 @@ void Analytics::flush()
 void Analytics::record(Hit hit)
 {
     hit.time = QDateTime::currentMSecsSinceEpoch();
+    // The language the screens show now, so that the collector can tell which ones shoppers use.
+    hit.language = UserDefaults::standardUserDefaults().preferredLanguageCode();
     // One wake-up per batch: the analytics thread takes everything queued when it runs.
     if (d->queue.push(std::move(hit)))
         d->call([w = d->worker] { w->writeQueued(); });

@@ -13,6 +13,7 @@ namespace olvy {
 class Analytics;
 struct Hit;
 struct UploadPolicy;
+struct UploadSender;
 
 // Reports screen views and events under one tracking identifier. Recording a hit only hands
 // it to the outbox queue; the write to disk and the upload happen on the analytics thread.
@@ -59,6 +60,8 @@ public:
     void setEndpoint(const QString& url);
     void setOutboxLimit(int hits);
     void setUploadPolicy(const UploadPolicy& policy);
+    // Who the uploads say they come from; sent with every batch from the next one on.
+    void setSender(const UploadSender& sender);
 
     // An escaping C++ exception, std::terminate or a fatal signal then writes one error hit,
     // sent on the next start.
@@ -76,7 +79,7 @@ public:
     // Blocks until every hit recorded so far is in the outbox file.
     void flush();
 
-    // Hands a hit to the outbox queue (any thread).
+    // Hands a hit to the outbox queue (any thread), stamped with the time and the interface language.
     void record(Hit hit);
 
     static QString defaultOutboxPath();

@@ -17,6 +17,7 @@ struct Hit {
     Type type = Type::Event;
     QString trackingId;
     QString screenName;
+    QString language;       // the interface language when the hit was recorded
     QString category;
     QString action;
     QString label;

@@ -22,6 +22,7 @@ CREATE TABLE IF NOT EXISTS hits (
     tracking_id TEXT NOT NULL,
     installation_id TEXT NOT NULL,
     screen_name TEXT,
+    language TEXT,
     category TEXT,
     action TEXT,
     label TEXT,
@@ -94,10 +95,18 @@ bool Outbox::openFile()
     }
     // Another connection (the outbox reader, a crash fold) may hold the file for a moment.
     m_db.setBusyTimeout(5000);
-    if (m_db.exec("PRAGMA journal_mode=WAL") && m_db.exec("PRAGMA synchronous=NORMAL") && m_db.exec(kSchema))
+    if (m_db.exec("PRAGMA journal_mode=WAL") && m_db.exec("PRAGMA synchronous=NORMAL") && m_db.exec(kSchema)
+        && addLanguageColumn())
         return true;
     m_db.close();
     return false;
+}
+
+bool Outbox::addLanguageColumn()
+{
+    // An outbox written by an earlier version keeps its waiting hits; theirs stay without a language.
+    SqliteStatement query(m_db, "SELECT 1 FROM pragma_table_info('hits') WHERE name = 'language'");
+    return query.step() || m_db.exec("ALTER TABLE hits ADD COLUMN language TEXT");
 }
 
 void Outbox::setLimit(int hits)
@@ -123,8 +132,8 @@ bool Outbox::setMetaValue(const char* key, const QString& value)
 bool Outbox::insert(const Hit& hit, const QString& journalKey)
 {
     SqliteStatement query(m_db, "INSERT OR IGNORE INTO hits (time, type, tracking_id, installation_id, screen_name,"
-                      " category, action, label, value, fields, journal_key)"
-                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                      " category, action, label, value, fields, journal_key, language)"
+                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     query.bind(1, qint64(hit.time));
     query.bind(2, hitTypeName(hit.type));
     query.bind(3, hit.trackingId.isNull() ? QStringLiteral("") : hit.trackingId);
@@ -136,6 +145,7 @@ bool Outbox::insert(const Hit& hit, const QString& journalKey)
     query.bind(9, optionalNumber(hit.value));
     query.bind(10, fieldsText(hit.fields));
     query.bind(11, optionalText(journalKey.isEmpty() ? QString() : journalKey));
+    query.bind(12, optionalText(hit.language));
     return query.run();
 }
 
@@ -196,8 +206,8 @@ std::vector<Hit> Outbox::oldest(int count) const
     std::vector<Hit> hits;
     if (!m_db.isOpen())
         return hits;
-    SqliteStatement query(m_db, "SELECT id, time, type, tracking_id, screen_name, category, action, label, value, fields"
-                      " FROM hits ORDER BY id LIMIT ?");
+    SqliteStatement query(m_db, "SELECT id, time, type, tracking_id, screen_name, category, action, label, value, fields,"
+                      " language FROM hits ORDER BY id LIMIT ?");
     query.bind(1, qint64(count));
     while (query.step()) {
         Hit hit;
@@ -212,6 +222,7 @@ std::vector<Hit> Outbox::oldest(int count) const
         if (!query.isNull(8))
             hit.value = query.integer(8);
         hit.fields = fieldsFromJson(QJsonDocument::fromJson(query.text(9).toUtf8()).object());
+        hit.language = query.text(10);
         hits.push_back(std::move(hit));
     }
     return hits;

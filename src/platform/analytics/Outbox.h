@@ -50,6 +50,7 @@ public:
 private:
     // Opens the file and makes its schema; false (closed) when either fails.
     bool openFile();
+    bool addLanguageColumn();
     template <typename Each> bool inTransaction(Each insertAll);
     bool insert(const Hit& hit, const QString& journalKey);
     QString metaValue(const char* key) const;

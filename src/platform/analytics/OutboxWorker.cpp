@@ -134,6 +134,11 @@ void OutboxWorker::setPolicy(const UploadPolicy& policy)
         scheduleUpload(m_failures > 0 ? m_policy.retryDelay(m_failures) : m_policy.interval);
 }
 
+void OutboxWorker::setSender(const UploadSender& sender)
+{
+    m_sender = sender;
+}
+
 void OutboxWorker::scheduleUpload(std::chrono::milliseconds delay)
 {
     if (!m_outbox || m_reply || !m_endpoint.isValid() || m_endpoint.isEmpty()) {
@@ -157,7 +162,7 @@ void OutboxWorker::upload()
     QNetworkRequest request(m_endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(30000);
-    m_reply = m_network->post(request, uploadBody(m_outbox->installationId(), m_droppedSent, hits));
+    m_reply = m_network->post(request, uploadBody(m_outbox->installationId(), m_droppedSent, m_sender, hits));
     // An endless reply must not keep the network thread from taking its abort.
     boundReadAhead(*m_reply);
     m_replyBytes = 0;

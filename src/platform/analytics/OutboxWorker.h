@@ -46,6 +46,7 @@ public:
     void setEndpoint(const QUrl& endpoint);
     void setLimit(int hits);
     void setPolicy(const UploadPolicy& policy);
+    void setSender(const UploadSender& sender);
 
     // The installation identifier, once start() has opened the outbox.
     QString installationId() const;
@@ -67,6 +68,7 @@ private:
     int m_limit;
     QUrl m_endpoint;
     UploadPolicy m_policy;
+    UploadSender m_sender;
     QNetworkAccessManager* m_network = nullptr;
     QTimer m_uploadTimer;
     // Hits whose write failed (a full disk), tried again with the next ones; logged once a streak.

@@ -4,6 +4,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <initializer_list>
+#include <utility>
+
 namespace olvy {
 
 std::chrono::milliseconds UploadPolicy::retryDelay(int failures) const
@@ -14,6 +17,21 @@ std::chrono::milliseconds UploadPolicy::retryDelay(int failures) const
     return std::min(delay, longestRetry);
 }
 
+namespace {
+
+using NamedText = std::pair<const char*, const QString*>;
+
+// Adds each text that is not null under its name.
+void insertTexts(QJsonObject& object, std::initializer_list<NamedText> texts)
+{
+    for (const auto& [key, text] : texts) {
+        if (!text->isNull())
+            object.insert(QLatin1String(key), *text);
+    }
+}
+
+} // namespace
+
 QJsonObject hitToJson(const Hit& hit)
 {
     QJsonObject object{
@@ -22,16 +40,13 @@ QJsonObject hitToJson(const Hit& hit)
         {QStringLiteral("type"), hitTypeName(hit.type)},
         {QStringLiteral("tracking_id"), hit.trackingId},
     };
-    const std::pair<const char*, const QString*> texts[] = {
+    insertTexts(object, {
         {"screen_name", &hit.screenName},
+        {"language", &hit.language},
         {"category", &hit.category},
         {"action", &hit.action},
         {"label", &hit.label},
-    };
-    for (const auto& [key, text] : texts) {
-        if (!text->isNull())
-            object.insert(QLatin1String(key), *text);
-    }
+    });
     if (hit.value)
         object.insert(QStringLiteral("value"), *hit.value);
     if (!hit.fields.isEmpty())
@@ -39,16 +54,23 @@ QJsonObject hitToJson(const Hit& hit)
     return object;
 }
 
-QByteArray uploadBody(const QString& installationId, qint64 droppedHits, const std::vector<Hit>& hits)
+QByteArray uploadBody(const QString& installationId, qint64 droppedHits, const UploadSender& sender,
+                      const std::vector<Hit>& hits)
 {
     QJsonArray list;
     for (const Hit& hit : hits)
         list.append(hitToJson(hit));
-    const QJsonObject body{
+    QJsonObject body{
         {QStringLiteral("installation_id"), installationId},
         {QStringLiteral("dropped_hits"), droppedHits},
         {QStringLiteral("hits"), list},
     };
+    insertTexts(body, {
+        {"device_name", &sender.deviceName},
+        {"store", &sender.store},
+        {"app_version", &sender.appVersion},
+        {"catalogue_last_update", &sender.catalogueLastUpdate},
+    });
     return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 

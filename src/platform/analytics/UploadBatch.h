@@ -22,11 +22,23 @@ struct UploadPolicy {
     std::chrono::milliseconds retryDelay(int failures) const;
 };
 
+// Who sends a batch, repeated in every upload so that a collector knows each kiosk without a
+// registry of its own: the configured name and shop, the app's version and the update time of
+// the installed catalogue (ISO 8601 UTC). Null values are left out.
+struct UploadSender {
+    QString deviceName;
+    QString store;
+    QString appVersion;
+    QString catalogueLastUpdate;
+};
+
 // One hit as the collector receives it; absent values are left out.
 QJsonObject hitToJson(const Hit& hit);
 
 // The body of one upload (compact JSON):
-// {"installation_id": "...", "dropped_hits": N, "hits": [hit, ...]}
-QByteArray uploadBody(const QString& installationId, qint64 droppedHits, const std::vector<Hit>& hits);
+// {"installation_id": "...", "dropped_hits": N, "device_name": "...", "store": "...",
+//  "app_version": "...", "catalogue_last_update": "...", "hits": [hit, ...]}
+QByteArray uploadBody(const QString& installationId, qint64 droppedHits, const UploadSender& sender,
+                      const std::vector<Hit>& hits);
 
 } // namespace olvy

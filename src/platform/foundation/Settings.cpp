@@ -2,6 +2,8 @@
 
 #include "platform/foundation/SystemLog.h"
 
+#include <QSysInfo>
+
 namespace olvy {
 
 double numberSetting(const QVariantMap& config, const QString& key, NumberRange range)
@@ -24,6 +26,12 @@ double numberSetting(const QVariantMap& config, const QString& key, NumberRange 
                          .arg(range.maximum)
                          .arg(used));
     return used;
+}
+
+QString deviceNameSetting(const QVariantMap& config)
+{
+    const QString configured = config.value(QStringLiteral("device_name")).toString().trimmed();
+    return configured.isEmpty() ? QSysInfo::machineHostName() : configured;
 }
 
 QStringList reportMissingSettings(const QVariantMap& config, const QStringList& keys)

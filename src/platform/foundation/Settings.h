@@ -18,6 +18,9 @@ struct NumberRange {
 // log line naming the key, the value found and the value used.
 double numberSetting(const QVariantMap& config, const QString& key, NumberRange range);
 
+// The kiosk's name: "device_name" of the configuration (trimmed), else the host name.
+QString deviceNameSetting(const QVariantMap& config);
+
 // Logs, in one line, which of `keys` the configuration lacks (nothing when it has them all);
 // returns them.
 QStringList reportMissingSettings(const QVariantMap& config, const QStringList& keys);

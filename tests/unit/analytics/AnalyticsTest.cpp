@@ -1,6 +1,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/UploadBatch.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include "AnalyticsTestSupport.h"
 #include "Collector.h"
@@ -74,8 +75,12 @@ TEST_F(AnalyticsTest, ScreenViewsAndEventsArriveWithTheirFields)
                       QStringLiteral("fragrance_viewed"), std::nullopt,
                       {{QStringLiteral("fragrance_name"), QStringLiteral("Angel")},
                        {QStringLiteral("brand_name"), QStringLiteral("Mugler")}});
+    // Each hit carries the interface language of its moment.
+    UserDefaults::standardUserDefaults().setStringArray({QStringLiteral("fr")}, QStringLiteral("AppleLanguages"));
     tracker.sendEvent(QStringLiteral("ui_action"), QStringLiteral("new_match"), QStringLiteral("Angel"), 4);
     analytics.setUploadPolicy(quickUploads());
+    analytics.setSender({.deviceName = QStringLiteral("Till 4"), .store = QStringLiteral("PARIS-07"),
+        .appVersion = QStringLiteral("2.3"), .catalogueLastUpdate = QStringLiteral("2026-12-01T08:30:00Z")});
     analytics.configure({{QStringLiteral("analytics_endpoint"), collector.url()}});
 
     ASSERT_TRUE(eventually([&] { return collector.acceptedHits().size() == 4; }));
@@ -84,6 +89,10 @@ TEST_F(AnalyticsTest, ScreenViewsAndEventsArriveWithTheirFields)
     EXPECT_EQ(body.value(QStringLiteral("installation_id")).toString(), analytics.installationId());
     EXPECT_FALSE(analytics.installationId().isEmpty());
     EXPECT_EQ(body.value(QStringLiteral("dropped_hits")).toInt(-1), 0);
+    EXPECT_EQ(body.value("device_name"), "Till 4");
+    EXPECT_EQ(body.value("store"), "PARIS-07");
+    EXPECT_EQ(body.value("app_version"), "2.3");
+    EXPECT_EQ(body.value("catalogue_last_update"), "2026-12-01T08:30:00Z");
 
     const std::vector<QJsonObject> hits = collector.acceptedHits();
     for (const QJsonObject& hit : hits) {
@@ -91,7 +100,7 @@ TEST_F(AnalyticsTest, ScreenViewsAndEventsArriveWithTheirFields)
         EXPECT_TRUE(QDateTime::fromString(hit.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs).isValid());
     }
     EXPECT_EQ(hits[0], (QJsonObject{{"id", hits[0]["id"]}, {"time", hits[0]["time"]}, {"tracking_id", "UA-kiosk"},
-                                    {"type", "screenview"}, {"screen_name", "Not Stocked"}}));
+                                    {"type", "screenview"}, {"screen_name", "Not Stocked"}, {"language", "en"}}));
     EXPECT_EQ(hits[1].value("type"), "event");
     EXPECT_EQ(hits[1].value("category"), "ui_action");
     EXPECT_EQ(hits[1].value("action"), "out_of_stock");
@@ -102,6 +111,8 @@ TEST_F(AnalyticsTest, ScreenViewsAndEventsArriveWithTheirFields)
     EXPECT_EQ(hits[2].value("action"), "fragrance_viewed");
     EXPECT_EQ(hits[2].value("fields"), (QJsonObject{{"fragrance_name", "Angel"}, {"brand_name", "Mugler"}}));
     EXPECT_EQ(hits[3].value("value").toInteger(), 4);
+    EXPECT_EQ(hits[2].value("language"), "en");
+    EXPECT_EQ(hits[3].value("language"), "fr");
     EXPECT_LT(hits[0]["id"].toInteger(), hits[3]["id"].toInteger());
 }
 

@@ -1,5 +1,6 @@
 #include "platform/analytics/Outbox.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/sqlite/SqliteDatabase.h"
 
 #include "AnalyticsTestSupport.h"
 #include "TestSupport.h"
@@ -36,6 +37,7 @@ TEST_F(OutboxTest, KeepsEveryFieldOfAHit)
 {
     Hit hit = eventHit(QStringLiteral("Angel"));
     hit.screenName = QStringLiteral("Not Stocked");
+    hit.language = QStringLiteral("fr");
     hit.value = -7;
     hit.fields = {{QStringLiteral("brand_name"), QStringLiteral("Mugler")}};
     {
@@ -50,12 +52,14 @@ TEST_F(OutboxTest, KeepsEveryFieldOfAHit)
     EXPECT_EQ(stored[0].type, Hit::Type::Event);
     EXPECT_EQ(stored[0].trackingId, hit.trackingId);
     EXPECT_EQ(stored[0].screenName, hit.screenName);
+    EXPECT_EQ(stored[0].language, hit.language);
     EXPECT_EQ(stored[0].category, hit.category);
     EXPECT_EQ(stored[0].action, hit.action);
     EXPECT_EQ(stored[0].label, hit.label);
     EXPECT_EQ(stored[0].value, hit.value);
     EXPECT_EQ(stored[0].fields, hit.fields);
     EXPECT_TRUE(stored[1].screenName.isNull());
+    EXPECT_TRUE(stored[1].language.isNull());
     EXPECT_FALSE(stored[1].value.has_value());
 }
 
@@ -93,6 +97,34 @@ TEST_F(OutboxTest, ADamagedOutboxIsMovedAsideAndAFreshOneServes)
                                              .arg(QDir(home.path()).filePath(aside.first()))))
             << log.lines().join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// An outbox written before hits carried their language keeps its waiting hits and takes new ones.
+TEST_F(OutboxTest, AnEarlierOutboxGainsTheLanguageColumnAndKeepsItsHits)
+{
+    {
+        SqliteDatabase db(QStringLiteral("earlier outbox"));
+        ASSERT_TRUE(db.open(path, SqliteDatabase::Mode::Create));
+        ASSERT_TRUE(db.exec("CREATE TABLE hits (id INTEGER PRIMARY KEY AUTOINCREMENT, time INTEGER NOT NULL,"
+                            " type TEXT NOT NULL, tracking_id TEXT NOT NULL, installation_id TEXT NOT NULL,"
+                            " screen_name TEXT, category TEXT, action TEXT, label TEXT, value INTEGER,"
+                            " fields TEXT NOT NULL DEFAULT '{}', journal_key TEXT UNIQUE);"
+                            "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                            "INSERT INTO meta VALUES ('installation_id', 'kiosk-1');"
+                            "INSERT INTO hits (time, type, tracking_id, installation_id, label)"
+                            " VALUES (1700000000000, 'event', 'UA-1', 'kiosk-1', 'Angel');"));
+    }
+    Outbox outbox(path);
+    ASSERT_TRUE(outbox.isOpen());
+    EXPECT_EQ(outbox.installationId(), QStringLiteral("kiosk-1"));
+    Hit hit = eventHit(QStringLiteral("Alien"));
+    hit.language = QStringLiteral("nl");
+    ASSERT_TRUE(outbox.append({hit}));
+    const std::vector<Hit> stored = outbox.oldest(10);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].label, QStringLiteral("Angel"));
+    EXPECT_TRUE(stored[0].language.isNull());
+    EXPECT_EQ(stored[1].language, QStringLiteral("nl"));
 }
 
 TEST_F(OutboxTest, RemovesOnlyWhatWasReadBefore)

@@ -19,6 +19,29 @@ protected:
     bool showsText(const QString& text) { return !nodes(has("text", text)).isEmpty(); }
 };
 
+// The rows `sql` selects from the kiosk's analytics outbox, each row's columns joined by " | ".
+QStringList outboxRows(const QTemporaryDir& home, const char* sql)
+{
+    QStringList rows;
+    sqlite3* outbox = nullptr;
+    const QByteArray path = QFile::encodeName(home.filePath(QStringLiteral("Documents/analytics_outbox.sqlite")));
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(path.constData(), &outbox, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(outbox, sql, -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList columns;
+            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+                columns.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
+            rows.append(columns.join(QLatin1String(" | ")));
+        }
+    } else {
+        ADD_FAILURE() << "can't read the outbox: " << sqlite3_errmsg(outbox);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(outbox);
+    return rows;
+}
+
 TEST_F(IdleResetTest, IdleKioskGoesBackToTheIntroInTheShopLanguage)
 {
     ASSERT_TRUE(ok(QStringLiteral("idle")));
@@ -44,6 +67,11 @@ TEST_F(IdleResetTest, IdleKioskGoesBackToTheIntroInTheShopLanguage)
     ASSERT_TRUE(app.waitForFinished(10000));
     const QString log = QString::fromUtf8(app.readAllStandardError());
     EXPECT_EQ(log.count(QStringLiteral("Idle for 3 s: back to the first screen in \"nl\"")), 1) << log.toStdString();
+    // Reported under the screen and the language the shopper left, the next screens in the shop's.
+    EXPECT_EQ(outboxRows(home, "select screen_name, language from hits where action = 'idle_reset'"),
+        QStringList{QStringLiteral("Direct Search | fr")});
+    EXPECT_EQ(outboxRows(home, "select screen_name, language from hits where type = 'screenview' order by id desc limit 1"),
+        QStringList{QStringLiteral("Direct Search | nl")});
 }
 
 TEST_F(IdleResetTest, ARelaunchStartsInTheShopLanguage)
@@ -65,17 +93,8 @@ TEST_F(FinderAutomationTest, LaunchReportsTheIntroScreenView)
     ASSERT_TRUE(tap(has("name", QStringLiteral("goButton"))));
     ASSERT_TRUE(ok(QStringLiteral("quit")));
     ASSERT_TRUE(app.waitForFinished(10000));
-    sqlite3* outbox = nullptr;
-    const QByteArray path = QFile::encodeName(home.filePath(QStringLiteral("Documents/analytics_outbox.sqlite")));
-    ASSERT_EQ(sqlite3_open_v2(path.constData(), &outbox, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(outbox, "select screen_name from hits where type = 'screenview' order by id", -1, &statement, nullptr), SQLITE_OK);
-    QStringList screens;
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        screens.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
-    sqlite3_finalize(statement);
-    sqlite3_close(outbox);
-    EXPECT_EQ(screens, (QStringList{QStringLiteral("Intro"), QStringLiteral("Home")}));
+    EXPECT_EQ(outboxRows(home, "select screen_name from hits where type = 'screenview' order by id"),
+        (QStringList{QStringLiteral("Intro"), QStringLiteral("Home")}));
 }
 
 } // namespace

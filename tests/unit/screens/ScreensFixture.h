@@ -78,6 +78,29 @@ inline std::vector<Hit> recordedHits()
     return Outbox(analytics.outboxPath()).oldest(Outbox::kDefaultLimit);
 }
 
+// The "ui_action" events recorded from its making on, as "action: label".
+class UiActionsSince {
+public:
+    UiActionsSince()
+    {
+        processAnalytics().trackerWithTrackingId(QStringLiteral("UA-actions"));
+        const std::vector<Hit> hits = recordedHits();
+        m_before = hits.empty() ? 0 : hits.back().id;
+    }
+    QStringList actions() const
+    {
+        QStringList actions;
+        for (const Hit& hit : recordedHits()) {
+            if (hit.id > m_before && hit.type == Hit::Type::Event && hit.category == QLatin1String("ui_action"))
+                actions.append(hit.action + QStringLiteral(": ") + hit.label);
+        }
+        return actions;
+    }
+
+private:
+    qint64 m_before = 0;
+};
+
 // A fresh home whose bundle holds the built bundle's configuration, string tables and pictures
 // and the fixture catalogue; the storyboard's initial scene in a window.
 class ScreensTest : public ::testing::Test {

@@ -116,6 +116,7 @@ TEST_F(ShareTest, PrintClosesThePopoverAndTheShareButtonClosesThePrintDialogue)
     qputenv("OLVY_PRINT_TO_PDF", pdf.toUtf8());
     configure(QStringLiteral("device_name"), QStringLiteral("<string>Counter-2</string>"));
     Details* details = openDetails();
+    const test::UiActionsSince since;
     SystemLog::Capture log;
     details->showShareDialog();
     settle();
@@ -138,6 +139,8 @@ TEST_F(ShareTest, PrintClosesThePopoverAndTheShareButtonClosesThePrintDialogue)
     tapView(test::viewNamed(window->overlayView(), QStringLiteral("printButton")));
     EXPECT_EQ(log.lines().count(QStringLiteral("hello")), 2);
     EXPECT_FALSE(details->printInteractionController->isPresented());
+    // Only the printed job counts, not the dialogue closed by the share button.
+    EXPECT_EQ(since.actions(), QStringList{QStringLiteral("share_printed: Rosewood Noir")});
     QProcess pdfinfo;
     pdfinfo.start(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_TRUE(pdfinfo.waitForFinished(30000));
@@ -181,6 +184,7 @@ TEST_F(ShareTest, TheMailArrivesWithTheFragranceAndThePictureOfTheScreen)
     test::SmtpRelayProcess relay;
     useRelay(relay.port());
     Details* details = openDetails();
+    const test::UiActionsSince since;
     details->showShareDialog();
     settle();
     tapView(popoverContent(details)->emailButton);
@@ -206,9 +210,10 @@ TEST_F(ShareTest, TheMailArrivesWithTheFragranceAndThePictureOfTheScreen)
     EXPECT_EQ(attachment.value(QStringLiteral("content_type")).toString(), QStringLiteral("image/png"));
     EXPECT_EQ(QImage(attachment.value(QStringLiteral("path")).toString()).size(), details->view()->bounds().size().toSize());
 
-    // Done closes the composer.
+    // Done closes the composer; the shop's insights count the e-mail, without its address.
     tapView(test::viewNamed(composer->view(), QStringLiteral("mailCancel")));
     EXPECT_FALSE(details->presentedViewController());
+    EXPECT_EQ(since.actions(), QStringList{QStringLiteral("share_email_sent: Rosewood Noir")});
 }
 
 TEST_F(ShareTest, AFailedSendKeepsTheComposerAndTheAddressWithAClearMessage)
