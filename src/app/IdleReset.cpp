@@ -1,5 +1,6 @@
 #include "app/IdleReset.h"
 
+#include "app/IdleWarningView.h"
 #include "app/LanguageUtil.h"
 #include "app/UiAction.h"
 #include "platform/foundation/SystemLog.h"
@@ -10,6 +11,9 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace olvy {
 
 IdleReset::IdleReset(Window* window, double seconds, QString defaultLanguage)
@@ -18,10 +22,54 @@ IdleReset::IdleReset(Window* window, double seconds, QString defaultLanguage)
 {
     if (!window || seconds <= 0)
         return;
+    const int milliseconds = qRound(seconds * 1000);
+    // Precise: a coarse timer may fire 5 % late, and the countdown reads the reset's timer.
+    for (QTimer* timer : {&m_timer, &m_warningTimer, &m_countdownTimer})
+        timer->setTimerType(Qt::PreciseTimer);
     m_timer.setSingleShot(true);
-    m_timer.setInterval(qRound(seconds * 1000));
+    m_timer.setInterval(milliseconds);
     connect(&m_timer, &QTimer::timeout, this, &IdleReset::reset);
-    connect(window, &Window::userActivity, &m_timer, qOverload<>(&QTimer::start));
+    m_warningTimer.setSingleShot(true);
+    m_warningTimer.setInterval(milliseconds - std::min(kWarningSeconds * 1000, milliseconds / 2));
+    connect(&m_warningTimer, &QTimer::timeout, this, &IdleReset::showWarning);
+    m_countdownTimer.setInterval(1000);
+    connect(&m_countdownTimer, &QTimer::timeout, this, &IdleReset::updateCountdown);
+    connect(window, &Window::userActivity, this, &IdleReset::restartClock);
+    connect(window, &Window::alertShown, this, &IdleReset::restartClock);
+}
+
+IdleReset::~IdleReset()
+{
+    delete m_warning;
+}
+
+void IdleReset::restartClock()
+{
+    if (m_timer.interval() <= 0)
+        return;
+    m_timer.start();
+    m_warningTimer.start();
+    m_countdownTimer.stop();
+    // The touch that answers the warning is delivered after this signal: the warning goes once
+    // that touch has found it, so it reaches nothing under it.
+    if (m_warning)
+        m_warning->deleteLater();
+}
+
+void IdleReset::showWarning()
+{
+    if (!m_window || m_warning)
+        return;
+    m_warning = new IdleWarningView;
+    m_window->overlayView()->addSubview(m_warning);
+    updateCountdown();
+    m_countdownTimer.start();
+}
+
+void IdleReset::updateCountdown()
+{
+    if (m_warning)
+        m_warning->setSecondsLeft(int(std::ceil(m_timer.remainingTime() / 1000.0)));
 }
 
 void IdleReset::reset()
@@ -30,6 +78,8 @@ void IdleReset::reset()
         return;
     // Under the screen the shopper left on.
     recordUiAction(QStringLiteral("idle_reset"), QString());
+    m_countdownTimer.stop();
+    delete m_warning;
     for (AlertView* alert : AlertView::visibleAlerts())
         alert->dismissWithClickedButtonIndex(0);
     for (PopoverController* popover : PopoverController::visiblePopovers())

@@ -148,12 +148,17 @@ NavigationController* OlvyAppDelegate::navigationController() const
 
 bool OlvyAppDelegate::handleOpenURL(const QUrl& url)
 {
+    // The till hands the kiosk to a shopper: it is reset if nobody takes it over.
+    if (m_idleReset)
+        m_idleReset->restartClock();
     ProductCodeOpener(navigationController()).openCode(productCodeFromURL(url));
     return true;
 }
 
 void OlvyAppDelegate::handleScannedCode(const QString& code)
 {
+    if (m_idleReset)
+        m_idleReset->restartClock();
     ProductCodeOpener(navigationController()).openCode(code.isEmpty() ? std::nullopt : std::optional<QString>(code));
 }
 

@@ -9,7 +9,8 @@ std::optional<QString> productCodeFromURL(const QUrl& url)
     const QStringList pieces = url.query(QUrl::FullyEncoded).split(QLatin1Char('='));
     if (pieces.size() < 2)
         return std::nullopt;
-    const QString code = QUrl::fromPercentEncoding(pieces.at(1).toUtf8());
+    // A till that sends more parameters ("code=ABC&store=12") ends the code at the first "&".
+    const QString code = QUrl::fromPercentEncoding(pieces.at(1).section(QLatin1Char('&'), 0, 0).toUtf8());
     if (code.isEmpty())
         return std::nullopt;
     return code;

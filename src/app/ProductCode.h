@@ -11,7 +11,7 @@
 namespace olvy {
 
 // The product code an `olvy:` address carries: the text between the first "=" of its query
-// and the next "=" (or the end), percent-decoded. No query, no "=" or an empty piece: none.
+// and the next "=" or "&" (or the end), percent-decoded. No query, no "=" or an empty piece: none.
 // The query key itself is never looked at, so a till may call it what it likes.
 std::optional<QString> productCodeFromURL(const QUrl& url);
 

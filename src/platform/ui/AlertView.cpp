@@ -89,6 +89,7 @@ void AlertView::show()
     shownAlerts().append(this);
     setAlpha(0);
     Animator::animate(0.2, [this] { setAlpha(1); });
+    emit window->alertShown();
 }
 
 void AlertView::dismissWithClickedButtonIndex(int index)

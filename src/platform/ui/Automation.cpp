@@ -334,9 +334,13 @@ void AutomationServer::tap(Client* client, const Request& request)
     if (!at)
         return answer(client, failure(QStringLiteral("usage: tap X Y")));
     Window* window = m_application->window();
+    // Whether a screen slid or a list scrolled as the finger came down: a test of taps during
+    // a slide tells from it that its tap really came then, however loaded the machine.
+    window->layoutIfNeeded();
+    const bool moving = anythingMoves(window->rootView());
     window->dispatchTouch(Touch::Phase::Began, QPointF(at->at(0), at->at(1)));
     window->dispatchTouch(Touch::Phase::Ended, QPointF(at->at(0), at->at(1)));
-    answer(client, success());
+    answer(client, success({{QStringLiteral("moving"), moving}}));
 }
 
 void AutomationServer::dragCommand(Client* client, const Request& request)

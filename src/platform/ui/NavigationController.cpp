@@ -196,6 +196,37 @@ void NavigationBar::draw(QPainter& painter) const
         isDark(m_barTintColor) ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 60));
 }
 
+void NavigationBar::setHoldsTaps(bool holds)
+{
+    m_holdsTaps = holds;
+    if (holds)
+        return;
+    const QPointer<Control> held = std::exchange(m_heldTap, nullptr);
+    if (held && held->isDescendantOf(this) && !held->isHidden() && held->isEnabled())
+        held->sendActionsForEvent(Control::Event::TouchUpInside);
+}
+
+View* NavigationBar::hitTest(const QPointF& point)
+{
+    View* hit = View::hitTest(point);
+    // While taps are held the bar takes every touch on it itself, so no button acts at once.
+    return hit && m_holdsTaps ? this : hit;
+}
+
+void NavigationBar::touchesEnded(const Touch& touch)
+{
+    if (!m_holdsTaps || touch.tapCount == 0 || m_heldTap) {
+        View::touchesEnded(touch);
+        return;
+    }
+    for (View* view = View::hitTest(touch.locationInView(this)); view && view != this; view = view->superview()) {
+        if (auto* control = qobject_cast<Control*>(view)) {
+            m_heldTap = control;
+            return;
+        }
+    }
+}
+
 QString NavigationBar::automationText() const
 {
     return m_item ? m_item->title() : QString();
@@ -227,7 +258,7 @@ void NavigationController::loadView()
     m_bar = new NavigationBar;
     QPointer<NavigationController> self(this);
     m_bar->setBackAction([self] {
-        if (self && !self->isTransitioning())
+        if (self)
             self->popViewControllerAnimated(true);
     });
     root->addSubview(m_bar);
@@ -377,6 +408,10 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
             m_content->bringSubviewToFront(fromView);
     }
     ++m_transitions;
+    if (animated) {
+        m_content->setUserInteractionEnabled(false);
+        m_bar->setHoldsTaps(true);
+    }
     QPointer<NavigationController> self(this);
     QPointer<ViewController> guardedFrom(from), guardedTo(to);
     QList<QPointer<ViewController>> doomed;
@@ -411,6 +446,11 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
             for (const auto& controller : doomed) {
                 if (controller && !self->m_stack.contains(controller))
                     delete controller;
+            }
+            if (!self->isTransitioning()) {
+                self->m_content->setUserInteractionEnabled(true);
+                // Last: a held back or home tap may start the next slide.
+                self->m_bar->setHoldsTaps(false);
             }
         }, AnimationCurve::EaseInEaseOut);
 }

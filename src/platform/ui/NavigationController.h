@@ -10,6 +10,7 @@ namespace olvy {
 
 class BarButtonItem;
 class Button;
+class Control;
 class Label;
 class NavigationItem;
 
@@ -37,6 +38,13 @@ public:
 
     QString automationText() const override;
 
+    // While the stack slides, a tap on one of the bar's buttons is held rather than given to
+    // it; when the slide ends (`setHoldsTaps(false)`) the first such tap is given to its button
+    // if that is still on the bar, which already shows the screen the slide leads to.
+    void setHoldsTaps(bool holds);
+    View* hitTest(const QPointF& point) override;
+    void touchesEnded(const Touch& touch) override;
+
 protected:
     void layoutSubviews() override;
     void draw(QPainter& painter) const override;
@@ -51,13 +59,17 @@ private:
     QPointer<NavigationItem> m_previous;
     Button* m_backButton = nullptr;
     Label* m_titleLabel = nullptr;
+    bool m_holdsTaps = false;
+    QPointer<Control> m_heldTap;
     // The views shown for the item's title view and right-hand items, and whether the bar made
     // each (a button for a titled item) rather than the item owning it.
     QList<QPair<QPointer<View>, bool>> m_itemViews;
 };
 
 // A stack of screens under one navigation bar. Pushing slides the new screen in from the
-// right; popping slides it out (0.3 s); the bar follows the top screen at once.
+// right; popping slides it out (0.3 s); the bar follows the top screen at once. While a screen
+// slides, touches reach neither screen, and a tap on the bar's buttons (back, home) is applied
+// when the slide ends.
 class NavigationController : public ViewController {
     Q_OBJECT
 public:

@@ -77,6 +77,8 @@ signals:
     void firstResponderChanged();
     // A person touched, clicked, scrolled or typed (also through automation).
     void userActivity();
+    // An alert came up over the screens (`AlertView::show`): someone is asked to answer it.
+    void alertShown();
     // A bar-code scanner typed `code` and Enter while no text field had the focus.
     void codeScanned(const QString& code);
 

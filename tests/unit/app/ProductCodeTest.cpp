@@ -6,7 +6,7 @@ using namespace olvy;
 
 namespace {
 
-TEST(ProductCodeTest, TheCodeIsTheTextBetweenTheFirstEqualsSignAndTheNext)
+TEST(ProductCodeTest, TheCodeIsTheTextAfterTheFirstEqualsSignUpToTheNextOrAnAmpersand)
 {
     const struct {
         const char* url;
@@ -23,7 +23,12 @@ TEST(ProductCodeTest, TheCodeIsTheTextBetweenTheFirstEqualsSignAndTheNext)
         // Percent-encoded text comes back as typed; an encoded "=" belongs to the code.
         {"olvy:open?code=87%2510", QStringLiteral("87%10")},
         {"olvy:open?code=AB%3D12=x", QStringLiteral("AB=12")},
-        {"olvy://till/open?c=4401&user=7", QStringLiteral("4401&user")},
+        // More parameters after the code: it ends at the first "&" (an encoded one is its own).
+        {"olvy://till/open?c=4401&user=7", QStringLiteral("4401")},
+        {"olvy:open?code=ABC&store=12", QStringLiteral("ABC")},
+        {"olvy:open?code=ABC&", QStringLiteral("ABC")},
+        {"olvy:open?code=&store=12", std::nullopt},
+        {"olvy:open?code=A%26B&store=12", QStringLiteral("A&B")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(productCodeFromURL(QUrl(QString::fromUtf8(c.url))), c.code) << c.url;

@@ -76,9 +76,10 @@ TEST_F(OpenByCodeTest, OneMatchOpensItsScreenOverTheHomeScreen)
     } cases[] = {
         {"olvy:open?code=8710000000028", "fragrance_detail_view", "Rosewood Noir"},
         {"olvy:open?code=8710000000035", "not_stocked", "Rosa Antica"},
-        // Letters in either case; a second "=" ends the code.
+        // Letters in either case; a second "=" or a till's further parameters end the code.
         {"olvy:open?code=ab12", "fragrance_detail_view", "Orchid Atelier"},
         {"olvy:open?sku=8720000000051=till-7", "fragrance_detail_view", "Blood Orange Tango"},
+        {"olvy:open?code=8710000000028&store=12", "fragrance_detail_view", "Rosewood Noir"},
     };
     for (const auto& c : cases) {
         NavigationController* navigation = openFromSearch(QString::fromUtf8(c.url));
