@@ -2,6 +2,7 @@
 
 #include "data/CatalogueRules.h"
 #include "data/CatalogueSchema.h"
+#include "data/ComputedRecommendationTable.h"
 #include "data/SearchIndex.h"
 #include "platform/sqlite/SqliteDatabase.h"
 #include "platform/sqlite/SqliteStatement.h"
@@ -90,6 +91,11 @@ void FileCheck::run()
     const SearchIndex::Status index = SearchIndex::status(m_database.handle());
     if (index != SearchIndex::Status::Current && !(index == SearchIndex::Status::Missing && m_rule == CatalogueChecker::SearchIndexRule::MayBeMissing))
         add(SearchIndex::describe(index, m_path));
+    // Computed recommendations may be missing (the screens then show the editorial rows alone),
+    // but stale ones would suggest by notes and genders the catalogue no longer holds.
+    if (const QString fault = ComputedRecommendationTable::describe(ComputedRecommendationTable::status(m_database.handle()), m_path);
+        !fault.isEmpty())
+        add(fault);
 }
 
 bool FileCheck::checkIntegrity()

@@ -1,5 +1,6 @@
 #include "SearchIndex.h"
 
+#include "data/RowFingerprint.h"
 #include "data/TextFolding.h"
 
 #include <QSet>
@@ -40,52 +41,9 @@ constexpr const char* kIndexedRows[] = {
     "select rowid, name, fr_name, nl_name from note_consolidated",
 };
 
-// FNV-1a, 64 bits.
-class Hash {
-public:
-    void add(const void* data, int size)
-    {
-        for (const auto* byte = static_cast<const unsigned char*>(data); size-- > 0; ++byte)
-            m_value = (m_value ^ *byte) * 0x100000001b3ULL;
-    }
-    void add(quint64 number) { add(&number, sizeof number); }
-    quint64 value() const { return m_value; }
-
-private:
-    quint64 m_value = 0xcbf29ce484222325ULL;
-};
-
-// A sum of one hash per row, so the order in which SQLite returns rows does not matter.
 std::optional<qint64> fingerprint(sqlite3* database)
 {
-    quint64 sum = TextFolding::kVersion;
-    for (quint64 table = 0; table < std::size(kIndexedRows); ++table) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(database, kIndexedRows[table], -1, &statement, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(statement);
-            return std::nullopt;
-        }
-        const int columns = sqlite3_column_count(statement);
-        int result;
-        while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-            Hash row;
-            row.add(table);
-            row.add(quint64(sqlite3_column_int64(statement, 0)));
-            for (int column = 1; column < columns; ++column) {
-                const unsigned char* text = sqlite3_column_text(statement, column);
-                // A NULL and an empty text hash differently: the length of NULL is -1.
-                const int size = text ? sqlite3_column_bytes(statement, column) : -1;
-                row.add(quint64(qint64(size)));
-                if (text)
-                    row.add(text, size);
-            }
-            sum += row.value();
-        }
-        sqlite3_finalize(statement);
-        if (result != SQLITE_DONE)
-            return std::nullopt;
-    }
-    return qint64(sum);
+    return rowFingerprint(database, kIndexedRows, TextFolding::kVersion);
 }
 
 std::optional<qint64> storedFingerprint(sqlite3* database)

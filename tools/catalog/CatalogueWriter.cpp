@@ -1,5 +1,6 @@
 #include "CatalogueWriter.h"
 
+#include "ComputedRecommendations.h"
 #include "SearchTexts.h"
 #include "data/CatalogueRules.h"
 #include "data/SearchIndex.h"
@@ -82,7 +83,7 @@ bool CatalogueWriter::finish(double lastUpdate, QString* error)
     TableInserter update(database(), *CatalogueSchema::shipped().table(QLatin1String(kDataUpdateTable)),
                          {QStringLiteral("last_update")});
     if (update.insert({lastUpdate}, error) == 0 || !SearchTexts::fillEmpty(m_database.handle(), error)
-        || !SearchIndex::create(m_database.handle(), error)
+        || !SearchIndex::create(m_database.handle(), error) || !writeComputedRecommendations(m_database, error)
         || !m_database.exec("commit", error) || !m_database.exec("pragma optimize;", error))
         return false;
     m_database.close();

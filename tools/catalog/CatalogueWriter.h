@@ -27,7 +27,8 @@ private:
 
 // Writes a catalogue file: the schema into a temporary file beside the destination, the rows
 // in one transaction, then the update time, the search texts the rows left empty
-// (SearchTexts) and the app's search index (built last, since it names rows by rowid), and
+// (SearchTexts), the app's search index (built last, since it names rows by rowid) and the
+// computed recommendations (ComputedRecommendations), and
 // finally renames the temporary file over the destination. Until finish() succeeds the destination is untouched,
 // and a writer destroyed before that removes its temporary file.
 class CatalogueWriter {

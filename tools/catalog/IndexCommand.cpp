@@ -1,6 +1,7 @@
 // olvy-catalog index FILE
 
 #include "Command.h"
+#include "ComputedRecommendations.h"
 #include "CommandLine.h"
 #include "platform/sqlite/SqliteDatabase.h"
 #include "data/SearchIndex.h"
@@ -11,7 +12,8 @@ namespace olvy::catalog {
 
 namespace {
 
-// Rebuilds the search index of a catalogue in place, for one edited after it was built.
+// Rebuilds the search index and the computed recommendations of a catalogue in place, for one
+// edited after it was built.
 int runIndex(const QStringList& arguments)
 {
     const std::optional<QString> path = catalogueArgument(arguments, "index");
@@ -22,13 +24,14 @@ int runIndex(const QStringList& arguments)
     if (!QFileInfo(*path).isFile())
         error = QStringLiteral("no such file");
     else if (database.open(*path, SqliteDatabase::Mode::ReadWrite, &error) && database.exec("begin", &error)
-             && SearchIndex::create(database.handle(), &error) && database.exec("commit", &error))
+             && SearchIndex::create(database.handle(), &error) && writeComputedRecommendations(database, &error)
+             && database.exec("commit", &error))
         return kExitOk;
     printProblems({{*path, 0, error}});
     return kExitProblems;
 }
 
-const CommandRegistration registration({"index", "FILE", "rebuilds the search index of a catalogue edited after it was built",
+const CommandRegistration registration({"index", "FILE", "rebuilds the search index and the computed recommendations of a catalogue edited after it was built",
                                         &runIndex});
 
 } // namespace
