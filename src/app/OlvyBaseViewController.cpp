@@ -133,6 +133,15 @@ GestureRecognizer* OlvyBaseViewController::makeTapRecognizer()
     });
 }
 
+View* OlvyBaseViewController::emptyCardTile()
+{
+    auto* tile = new View;
+    tile->setBackgroundColor(Qt::white);
+    tile->setBorderWidth(1);
+    tile->setBorderColor(screenstyle::hairline());
+    return tile;
+}
+
 Button* OlvyBaseViewController::configureFragranceCell(const QString& nib, const Recommendation& recommendation, int tag)
 {
     View* cell = nullptr;

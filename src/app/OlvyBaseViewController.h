@@ -42,6 +42,8 @@ public:
     // A 256 x 350 tile showing one recommended fragrance as the card of interface file `nib`,
     // wrapped in a button whose taps run buttonTapped; `tag` tells the tiles apart.
     Button* configureFragranceCell(const QString& nib, const Recommendation& recommendation, int tag);
+    // A plain white card-sized tile with the card's hairline, for a place without a card.
+    static View* emptyCardTile();
     // Opens the details of a recommended fragrance on top of this screen.
     void pushNewFragranceView(const Recommendation& recommendation);
     // A picture button with a title line above an upper-case label line, both in `textColor`.

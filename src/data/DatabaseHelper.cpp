@@ -1,6 +1,7 @@
 #include "DatabaseHelper.h"
 
 #include "data/CatalogueChecker.h"
+#include "data/ComputedRecommendationTable.h"
 #include "data/SearchIndex.h"
 #include "data/TextFolding.h"
 #include "platform/foundation/Bundle.h"
@@ -176,6 +177,7 @@ void DatabaseHelper::openWorkingFile()
     m_searchIndexCheck.start([path = workingPath()](SqliteDatabase& reader) { return openForQueries(reader, path); });
     // A look at the schema only, unlike the index check.
     m_hasNameOrders = SearchIndex::hasNameOrders(m_database.handle());
+    m_hasComputedRecommendations = ComputedRecommendationTable::exists(m_database.handle());
 }
 
 bool DatabaseHelper::openReader(SqliteDatabase& reader)
@@ -214,6 +216,7 @@ void DatabaseHelper::closeConnection()
     m_searchIndexCheck.cancel();
     // Until the next open, which checks again (a reader opens the working connection first).
     m_hasNameOrders = false;
+    m_hasComputedRecommendations = false;
     NotificationCenter::defaultCenter().post(kDatabaseShutdownNotification);
     m_database.close();
 }

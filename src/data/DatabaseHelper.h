@@ -57,6 +57,10 @@ public:
     // Whether the open catalogue has the indexes of the fragrances in name order
     // (SearchIndex::hasNameOrders), which give a term search's first rows at once.
     bool hasNameOrders() const { return m_hasNameOrders; }
+    // Whether the open catalogue has the tools' computed recommendations
+    // (ComputedRecommendationTable), which fill the places the editorial rows leave empty;
+    // opens the connection when needed, as a query would.
+    bool hasComputedRecommendations() { return connection() && m_hasComputedRecommendations; }
 
     // Opens `reader` read-only on the working file and sets it up as the working connection,
     // for one background thread (see ReadOnlyConnection); false when it cannot be opened.
@@ -77,6 +81,7 @@ private:
     SqliteDatabase m_database;
     SearchIndexCheck m_searchIndexCheck;
     std::atomic<bool> m_hasNameOrders = false;
+    std::atomic<bool> m_hasComputedRecommendations = false;
     QString m_toolPath;
     bool m_reportedOpenFailure = false;
     std::atomic<quint64> m_generation = 0;

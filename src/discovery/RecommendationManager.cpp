@@ -14,6 +14,7 @@ StatementSlot genderSlot(statements);
 StatementSlot familySlot(statements);
 StatementSlot subFamilySlot(statements);
 StatementSlot styleSlot(statements);
+StatementSlot computedSlot(statements);
 
 // The first row for each suggested fragrance wins. The rows are compacted in place; a
 // fragrance has a handful of suggestions, so a look through those kept costs less than a hash.
@@ -68,6 +69,17 @@ Recommendation fromSubFamilyRow(sqlite3_stmt* row)
     return recommendation;
 }
 
+// computed_recommendation: parent, suggestion, rank (as priority), gender
+Recommendation fromComputedRow(sqlite3_stmt* row)
+{
+    Recommendation recommendation;
+    recommendation.parentFragranceId = columnInteger(row, 0);
+    recommendation.recommendationFragranceId = columnInteger(row, 1);
+    recommendation.priority = columnInteger(row, 2);
+    recommendation.genderId = columnInteger(row, 3);
+    return recommendation;
+}
+
 bool isGendered(qint64 genderId)
 {
     return genderId == 1 || genderId == 2;
@@ -115,11 +127,49 @@ QList<Recommendation> RecommendationManager::findStyleRecommendationsforFragranc
                                      bindIdentifier(fragrance.fragranceId), fromFamilyRow));
 }
 
+QList<Recommendation> RecommendationManager::findComputedRecommendationsforFragrance(const Fragrance& fragrance)
+{
+    // An older catalogue, or one another tool made, has no table: no query, and nothing logged.
+    if (!DatabaseHelper::sharedInstance().hasComputedRecommendations())
+        return {};
+    QList<Recommendation> rows = collect(computedSlot,
+                                         "select parent_fragrance_id, recommendation_fragrance_id, rank, gender from "
+                                         "computed_recommendation where parent_fragrance_id = ? order by rank",
+                                         bindIdentifier(fragrance.fragranceId), fromComputedRow);
+    // The tools rank a gendered fragrance's own gender only; a table computed by another rule
+    // still keeps to the rule of the editorial rows.
+    if (isGendered(fragrance.genderId))
+        rows.removeIf([&fragrance](const Recommendation& row) { return row.genderId != fragrance.genderId; });
+    return rows;
+}
+
 QList<Recommendation> RecommendationManager::findSimilarRecommendations(const Fragrance& fragrance)
 {
     if (isGendered(fragrance.genderId))
         return findRecommendationsforFragrance(fragrance, fragrance.genderId);
     return findRecommendationsforFragrance(fragrance);
+}
+
+QList<Recommendation> RecommendationManager::findSimilarRecommendations(const Fragrance& fragrance, qsizetype places)
+{
+    QList<Recommendation> editorial = findSimilarRecommendations(fragrance);
+    if (editorial.size() >= places)
+        return editorial;
+    return filled(std::move(editorial), findComputedRecommendationsforFragrance(fragrance), fragrance.fragranceId, places);
+}
+
+QList<Recommendation> RecommendationManager::filled(QList<Recommendation> editorial, const QList<Recommendation>& computed,
+                                                    qint64 fragranceId, qsizetype places)
+{
+    for (const Recommendation& suggestion : computed) {
+        if (editorial.size() >= places)
+            break;
+        const qint64 suggested = suggestion.recommendationFragranceId;
+        if (suggested != fragranceId
+            && std::none_of(editorial.cbegin(), editorial.cend(), [suggested](const Recommendation& r) { return r.recommendationFragranceId == suggested; }))
+            editorial.append(suggestion);
+    }
+    return editorial;
 }
 
 QList<Fragrance> RecommendationManager::findOppositeGenderFragrances(const Fragrance& fragrance, const QString& language)

@@ -140,7 +140,7 @@ void OlvyFragranceDetailsViewController::buildContent()
     note = NoteManager().findNote(fragrance.noteId, language);
     brand = brandManager->findBrand(fragrance.brandId, language);
     family = FamilyManager().findFamily(fragrance.familyId, language);
-    recommendations = RecommendationManager().findSimilarRecommendations(fragrance);
+    recommendations = RecommendationManager().findSimilarRecommendations(fragrance, kSimilarPlaces);
     pyramidLinks = PyramidFragranceLinkManager().findForFragrance(fragrance);
 
     buildHeader();
@@ -257,19 +257,10 @@ void OlvyFragranceDetailsViewController::keepAboveSimilarLabel(View* toggle)
             1, 16 - kToggleTouchMargin);
 }
 
-View* OlvyFragranceDetailsViewController::emptyTile()
-{
-    auto* tile = new View;
-    tile->setBackgroundColor(Qt::white);
-    tile->setBorderWidth(1);
-    tile->setBorderColor(screenstyle::hairline());
-    return tile;
-}
-
 View* OlvyFragranceDetailsViewController::cardTile(int entry)
 {
     if (entry > recommendations.size())
-        return emptyTile();
+        return emptyCardTile();
     return configureFragranceCell(kCardNib, recommendations.at(entry - 1), kFirstCardTag + entry - 1);
 }
 
@@ -278,10 +269,10 @@ void OlvyFragranceDetailsViewController::buildGridView(View* beneath)
     const QColor white(Qt::white);
     View* familyTile = family ? buildImageButton(Image::named(QStringLiteral("button_") + familyKey(family->safeName.value_or(QString()))),
                                     QString(), family->familyName.value_or(QString()), kFamilyTag, white)
-                              : emptyTile();
+                              : emptyCardTile();
     View* brandTile = brand ? buildImageButton(Image::named(QStringLiteral("button_brand")), QString(),
                                   brand->brandName.value_or(QString()), kBrandTag, white)
-                            : emptyTile();
+                            : emptyCardTile();
     View* styleTile = fragranceStyle
         ? buildImageButton(Image::named(StyleManager::imageForStyle(*fragranceStyle).value_or(QString())), QString(),
               fragranceStyle->name.value_or(QString()), kStyleTag, white)

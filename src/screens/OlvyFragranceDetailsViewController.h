@@ -45,6 +45,9 @@ public:
     enum Tag { kFamilyTag = 0, kBrandTag = 2, kScentTag = 3, kFirstCardTag = 4, kStyleTag = 9 };
     static inline const QString kPyramidCell = QStringLiteral("pyramid_cell");
     static inline const QString kCardNib = QStringLiteral("OlvyNewFragranceCollectionViewCell");
+    // The grid's cards (its other four places are buttons): the editorial suggestions fill them
+    // first, computed ones the places they leave empty.
+    static constexpr qsizetype kSimilarPlaces = 4;
 
     OlvyFragranceDetailsViewController();
     ~OlvyFragranceDetailsViewController() override;
@@ -143,7 +146,6 @@ private:
     void buildGridView(View* beneath);
     // The tile for a grid place: a card for recommendation `entry` (1 to 4), or an empty tile.
     View* cardTile(int entry);
-    View* emptyTile();
     // A toggle under `previousView`: an icon and a label, whose tap runs `action`.
     View* addToggle(View* previousView, const QString& imageName, const QString& labelKey, ImageView::ContentMode iconMode,
         void (OlvyFragranceDetailsViewController::*action)());

@@ -125,7 +125,7 @@ void OlvyNotStockedViewController::loadRecommendations()
 {
     if (!fragrance)
         return;
-    recommendations = RecommendationManager::shuffled(RecommendationManager().findSimilarRecommendations(*fragrance), generator);
+    recommendations = RecommendationManager::shuffled(RecommendationManager().findSimilarRecommendations(*fragrance, kCardCount), generator);
     removeCards();
     basedOnLabel->setText(basedOnText(localizedString(QStringLiteral("not_stocked.based_on")), fragrance->name.value_or(QString())));
     if (recommendations.size() < kCardCount)

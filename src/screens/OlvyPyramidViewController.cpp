@@ -3,6 +3,9 @@
 #include "app/LanguageUtil.h"
 #include "app/ScreenStyle.h"
 #include "data/ReferenceManagers.h"
+#include "discovery/RecommendationManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -95,22 +98,55 @@ void OlvyPyramidViewController::buildContent()
     }
     for (View* view : views)
         m_contentView->addSubview(view);
+    recommendations = RecommendationManager().findSimilarRecommendations(fragrance, kCardCount).mid(0, kCardCount);
 
+    // With cards the similar label heads them below both columns; without, it stays under the
+    // picture and the text column may run past it.
+    const bool withCards = !recommendations.isEmpty();
     QString vertical = QStringLiteral("V:|-80-[name(>=20)]");
     for (const QString& name : column) {
         vertical += QStringLiteral("-16-[%1(>=20)]").arg(name);
         m_contentView->addConstraintsWithVisualFormat(QStringLiteral("H:|-80-[%1(500)]").arg(name), {}, {}, views);
     }
-    m_contentView->addConstraintsWithVisualFormat(vertical + QStringLiteral("-(>=40)-|"), {}, {}, views);
+    m_contentView->addConstraintsWithVisualFormat(vertical + (withCards ? QStringLiteral("-(>=40)-[similar]") : QStringLiteral("-(>=40)-|")),
+        {}, {}, views);
     m_contentView->addConstraintsWithVisualFormat(
         QStringLiteral("H:|-80-[name(500)]-80-[picture]-30-|"), VisualFormatOption::AlignAllTop, {}, views);
     m_contentView->addConstraint(pyramidImageView, A::Height, LayoutRelation::Equal, nullptr, A::NotAnAttribute, 1,
         pyramidImageView->image().size().height());
-    m_contentView->addConstraintsWithVisualFormat(QStringLiteral("V:[picture]-40-[similar]-(>=40)-|"), {}, {}, views);
+    if (withCards) {
+        m_contentView->addConstraintsWithVisualFormat(QStringLiteral("V:[picture]-(>=40)-[similar]"), {}, {}, views);
+        addCards();
+    } else {
+        m_contentView->addConstraintsWithVisualFormat(QStringLiteral("V:[picture]-40-[similar]-(>=40)-|"), {}, {}, views);
+    }
     m_contentView->addConstraint(similarFragrancesLabel, A::CenterX, LayoutRelation::Equal, m_contentView, A::CenterX);
     // The content is as tall as its longer column, no taller.
     m_contentView->addConstraint(m_contentView, A::Height, LayoutRelation::Equal, nullptr, A::NotAnAttribute, 1, 0,
         LayoutPriority::DefaultLow);
+}
+
+void OlvyPyramidViewController::addCards()
+{
+    View::ViewMap views{{QStringLiteral("similar"), similarFragrancesLabel}};
+    for (int i = 0; i < kCardCount; ++i) {
+        View* tile = i < recommendations.size()
+            ? configureFragranceCell(QStringLiteral("OlvyNewFragranceCollectionViewCell"), recommendations.at(i), i + 1)
+            : emptyCardTile();
+        tile->setObjectName(QStringLiteral("similarCard%1").arg(i + 1));
+        m_contentView->addSubview(tile);
+        views.insert(QStringLiteral("card%1").arg(i + 1), tile);
+        m_contentView->addConstraintsWithVisualFormat(QStringLiteral("V:[similar]-16-[card%1(350)]-0-|").arg(i + 1), {}, {}, views);
+    }
+    m_contentView->addConstraintsWithVisualFormat(
+        QStringLiteral("H:|-0-[card1(256)]-0-[card2(256)]-0-[card3(256)]-0-[card4(256)]-0-|"), {}, {}, views);
+}
+
+void OlvyPyramidViewController::buttonTapped(GestureRecognizer* sender)
+{
+    const int tag = sender && sender->view() ? sender->view()->tag() : 0;
+    if (tag >= 1 && tag <= recommendations.size())
+        pushNewFragranceView(recommendations.at(tag - 1));
 }
 
 } // namespace olvy

@@ -5,6 +5,7 @@
 #include "data/BrandManager.h"
 #include "data/Fragrance.h"
 #include "data/PyramidManager.h"
+#include "discovery/Recommendation.h"
 
 #include <memory>
 
@@ -15,11 +16,15 @@ class Label;
 class ScrollView;
 
 // A fragrance's own page beside the top band of its notes pyramid: name, pronunciation,
-// header line (brand, year, main note) and story. Built once, on the first appearance.
+// header line (brand, year, main note) and story, and under "You may also like" a row of four
+// similar fragrances (those of the details grid: editorial, then computed), each opening its
+// details. Built once, on the first appearance.
 class OlvyPyramidViewController : public OlvyBaseViewController, public FragranceDestination {
     Q_OBJECT
 public:
     void setFragrance(const Fragrance& given) override { fragrance = given; }
+
+    static constexpr int kCardCount = 4;
 
     // A pronunciation as stored, with every "&nbsp;" (any case) made a plain space.
     static QString pronunciationText(const QString& phonetic);
@@ -36,6 +41,9 @@ public:
     Label* detailsLabel = nullptr;
     ImageView* pyramidImageView = nullptr;
     Label* similarFragrancesLabel = nullptr;
+    // The suggestions behind the cards, tagged 1 to 4 in this order; the row is left out when
+    // there are none.
+    QList<Recommendation> recommendations;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -43,9 +51,12 @@ public:
 protected:
     void loadView() override;
     void addShareButton() override {}
+    void buttonTapped(GestureRecognizer* sender) override;
 
 private:
     void buildContent();
+    // The row of cards 16 under the similar label, at the bottom of the content.
+    void addCards();
 
     View* m_contentView = nullptr;
 };

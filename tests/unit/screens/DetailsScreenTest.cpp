@@ -657,7 +657,7 @@ TEST_F(DetailsScreenTest, NameOpensThePyramidScreenBuiltOnce)
         const Label* name = pyramid->fragranceNameLabel;
         pyramid->viewWillAppear(false);
         EXPECT_EQ(pyramid->fragranceNameLabel, name);
-        EXPECT_EQ(pyramid->pyramidScrollView->findChildren<Label*>().size(), c.phonetic ? 5 : 4);
+        EXPECT_EQ(pyramid->fragranceNameLabel->parent()->findChildren<Label*>(Qt::FindDirectChildrenOnly).size(), c.phonetic ? 5 : 4);
     }
 }
 
