@@ -1,7 +1,5 @@
 #include "data/ComputedRecommendationTable.h"
 
-#include "data/RowFingerprint.h"
-
 #include <sqlite3.h>
 
 namespace olvy::ComputedRecommendationTable {
@@ -22,23 +20,12 @@ drop table if exists computed_recommendation_fingerprint;
 create table computed_recommendation_fingerprint (fingerprint integer not null);
 )";
 
-std::optional<qint64> storedFingerprint(sqlite3* database)
-{
-    sqlite3_stmt* statement = nullptr;
-    std::optional<qint64> stored;
-    if (exists(database)
-        && sqlite3_prepare_v2(database, "select fingerprint from computed_recommendation_fingerprint", -1, &statement, nullptr) == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW)
-        stored = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    return stored;
-}
+constexpr const char* kSources[] = {kFragrances, kPyramidNotes, kAccords};
 } // namespace
 
 std::optional<qint64> fingerprint(sqlite3* database)
 {
-    const char* const sources[] = {kFragrances, kPyramidNotes, kAccords};
-    return rowFingerprint(database, sources, kRankingVersion);
+    return rowFingerprint(database, kSources, kRankingVersion);
 }
 
 bool recreate(sqlite3* database, qint64 fingerprint, QString* error)
@@ -57,23 +44,17 @@ bool recreate(sqlite3* database, qint64 fingerprint, QString* error)
 
 bool exists(sqlite3* database)
 {
-    sqlite3_stmt* statement = nullptr;
-    const bool found = sqlite3_prepare_v2(database,
-                           "select count(*) from sqlite_master where type = 'table' and name in "
-                           "('computed_recommendation', 'computed_recommendation_fingerprint')",
-                           -1, &statement, nullptr)
-            == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) == 2;
-    sqlite3_finalize(statement);
-    return found;
+    return singleInteger(database,
+                         "select count(*) from sqlite_master where type = 'table' and name in "
+                         "('computed_recommendation', 'computed_recommendation_fingerprint')")
+        == 2;
 }
 
 Status status(sqlite3* database)
 {
-    const std::optional<qint64> stored = storedFingerprint(database);
-    if (!stored)
-        return Status::Missing;
-    return fingerprint(database) == stored ? Status::Current : Status::Stale;
+    const std::optional<qint64> stored =
+        exists(database) ? singleInteger(database, "select fingerprint from computed_recommendation_fingerprint") : std::nullopt;
+    return derivedStatus(database, stored, kSources, kRankingVersion);
 }
 
 QString describe(Status status, const QString& path)

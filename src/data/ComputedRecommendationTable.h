@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DerivedTable.h"
+
 #include <QString>
 
 #include <optional>
@@ -40,11 +42,8 @@ std::optional<qint64> fingerprint(sqlite3* database);
 bool recreate(sqlite3* database, qint64 fingerprint, QString* error);
 inline constexpr const char* kInsertSql = "insert into computed_recommendation values (?, ?, ?, ?, ?)";
 
-enum class Status {
-    Current,  // computed from the rows the catalogue holds now
-    Missing,  // never computed (an older catalogue, or one another tool made)
-    Stale,    // computed, but the rows changed since
-};
+// Missing for an older catalogue, or one another tool made.
+using Status = DerivedStatus;
 bool exists(sqlite3* database);
 Status status(sqlite3* database);
 // What `status` means for the owner of the catalogue at `path`, with the command that fixes

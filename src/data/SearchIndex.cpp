@@ -1,6 +1,5 @@
 #include "SearchIndex.h"
 
-#include "data/RowFingerprint.h"
 #include "data/TextFolding.h"
 
 #include <QSet>
@@ -48,17 +47,9 @@ std::optional<qint64> fingerprint(sqlite3* database)
 
 std::optional<qint64> storedFingerprint(sqlite3* database)
 {
-    sqlite3_stmt* statement = nullptr;
-    std::optional<qint64> stored;
-    if (sqlite3_prepare_v2(database,
-                           "select fingerprint from search_index_fingerprint where (select count(*) from sqlite_master where name in "
-                           "('fragrance_search', 'brand_search', 'note_consolidated_search')) = 3",
-                           -1, &statement, nullptr)
-            == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW)
-        stored = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    return stored;
+    return singleInteger(database,
+                         "select fingerprint from search_index_fingerprint where (select count(*) from sqlite_master where name in "
+                         "('fragrance_search', 'brand_search', 'note_consolidated_search')) = 3");
 }
 
 bool exec(sqlite3* database, const char* sql, char** message)
@@ -90,23 +81,15 @@ bool create(sqlite3* database, QString* error)
 
 bool hasNameOrders(sqlite3* database)
 {
-    sqlite3_stmt* statement = nullptr;
-    const bool found = sqlite3_prepare_v2(database,
-                           "select count(*) from sqlite_master where type = 'index' and tbl_name = 'fragrance' and name in "
-                           "('fragrance_name_order', 'fragrance_fr_name_order', 'fragrance_nl_name_order')",
-                           -1, &statement, nullptr)
-            == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) == 3;
-    sqlite3_finalize(statement);
-    return found;
+    return singleInteger(database,
+                         "select count(*) from sqlite_master where type = 'index' and tbl_name = 'fragrance' and name in "
+                         "('fragrance_name_order', 'fragrance_fr_name_order', 'fragrance_nl_name_order')")
+        == 3;
 }
 
 Status status(sqlite3* database)
 {
-    const std::optional<qint64> stored = storedFingerprint(database);
-    if (!stored)
-        return Status::Missing;
-    return fingerprint(database) == stored ? Status::Current : Status::Stale;
+    return derivedStatus(database, storedFingerprint(database), kIndexedRows, TextFolding::kVersion);
 }
 
 QString describe(Status status, const QString& path)

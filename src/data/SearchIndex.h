@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DerivedTable.h"
+
 #include <QString>
 
 #include <optional>
@@ -28,11 +30,7 @@ namespace SearchIndex {
 // Returns false, with the reason, when SQLite refuses.
 bool create(sqlite3* database, QString* error = nullptr);
 
-enum class Status {
-    Current,  // built from the rows the catalogue holds now
-    Missing,  // never built (or only partly there)
-    Stale,    // built, but the rows changed since
-};
+using Status = DerivedStatus;
 // Whether the catalogue has the three name-order indexes.
 bool hasNameOrders(sqlite3* database);
 // Compares the stored fingerprint with the rows; one pass over the searched columns.

@@ -1,4 +1,4 @@
-#include "data/RowFingerprint.h"
+#include "data/DerivedTable.h"
 
 #include <sqlite3.h>
 
@@ -51,6 +51,23 @@ std::optional<qint64> rowFingerprint(sqlite3* database, std::span<const char* co
             return std::nullopt;
     }
     return qint64(sum);
+}
+
+DerivedStatus derivedStatus(sqlite3* database, std::optional<qint64> stored, std::span<const char* const> sources, quint64 seed)
+{
+    if (!stored)
+        return DerivedStatus::Missing;
+    return rowFingerprint(database, sources, seed) == stored ? DerivedStatus::Current : DerivedStatus::Stale;
+}
+
+std::optional<qint64> singleInteger(sqlite3* database, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    std::optional<qint64> value;
+    if (sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
 }
 
 } // namespace olvy
