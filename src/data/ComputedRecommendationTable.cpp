@@ -45,15 +45,14 @@ bool recreate(sqlite3* database, qint64 fingerprint, QString* error)
 bool exists(sqlite3* database)
 {
     return singleInteger(database,
-                         "select count(*) from sqlite_master where type = 'table' and name in "
-                         "('computed_recommendation', 'computed_recommendation_fingerprint')")
+               "select count(*) from sqlite_master where type = 'table' and name in "
+               "('computed_recommendation', 'computed_recommendation_fingerprint')")
         == 2;
 }
 
 Status status(sqlite3* database)
 {
-    const std::optional<qint64> stored =
-        exists(database) ? singleInteger(database, "select fingerprint from computed_recommendation_fingerprint") : std::nullopt;
+    const std::optional<qint64> stored = exists(database) ? singleInteger(database, "select fingerprint from computed_recommendation_fingerprint") : std::nullopt;
     return derivedStatus(database, stored, kSources, kRankingVersion);
 }
 

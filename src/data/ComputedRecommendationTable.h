@@ -27,12 +27,10 @@ inline constexpr quint64 kRankingVersion = 1;
 // The rows the suggestions are computed from, as the ranking reads them; the fingerprint sums
 // the same rows, so a change to any of them makes the table stale.
 inline constexpr const char* kFragrances = "select id, gender_id, family_id, note_id, sub_note_id, stocked from fragrance";
-inline constexpr const char* kPyramidNotes =
-    "select l.fragrance_id, l.pyramid_type_id, coalesce(l.note_consolidated_id, p.note_consolidated_id), l.pyramid_id "
-    "from pyramid_fragrance_link l left join pyramid p on p.id = l.pyramid_id";
-inline constexpr const char* kAccords =
-    "select l.fragrance_id, l.accord_id, coalesce(l.note_consolidated_id, a.note_consolidated_id) "
-    "from accord_fragrance_link l left join accord a on a.id = l.accord_id";
+inline constexpr const char* kPyramidNotes = "select l.fragrance_id, l.pyramid_type_id, coalesce(l.note_consolidated_id, p.note_consolidated_id), l.pyramid_id "
+                                             "from pyramid_fragrance_link l left join pyramid p on p.id = l.pyramid_id";
+inline constexpr const char* kAccords = "select l.fragrance_id, l.accord_id, coalesce(l.note_consolidated_id, a.note_consolidated_id) "
+                                        "from accord_fragrance_link l left join accord a on a.id = l.accord_id";
 
 // The fingerprint of the source rows; none when they cannot be read.
 std::optional<qint64> fingerprint(sqlite3* database);

@@ -15,9 +15,9 @@ namespace olvy {
 
 // How a derived table stands against its sources.
 enum class DerivedStatus {
-    Current,  // derived from the rows the catalogue holds now
-    Missing,  // never derived (or only partly there)
-    Stale,    // derived, but the rows changed since
+    Current, // derived from the rows the catalogue holds now
+    Missing, // never derived (or only partly there)
+    Stale, // derived, but the rows changed since
 };
 
 // A fingerprint of the rows a few queries return. Each row

@@ -48,8 +48,8 @@ std::optional<qint64> fingerprint(sqlite3* database)
 std::optional<qint64> storedFingerprint(sqlite3* database)
 {
     return singleInteger(database,
-                         "select fingerprint from search_index_fingerprint where (select count(*) from sqlite_master where name in "
-                         "('fragrance_search', 'brand_search', 'note_consolidated_search')) = 3");
+        "select fingerprint from search_index_fingerprint where (select count(*) from sqlite_master where name in "
+        "('fragrance_search', 'brand_search', 'note_consolidated_search')) = 3");
 }
 
 bool exec(sqlite3* database, const char* sql, char** message)
@@ -82,8 +82,8 @@ bool create(sqlite3* database, QString* error)
 bool hasNameOrders(sqlite3* database)
 {
     return singleInteger(database,
-                         "select count(*) from sqlite_master where type = 'index' and tbl_name = 'fragrance' and name in "
-                         "('fragrance_name_order', 'fragrance_fr_name_order', 'fragrance_nl_name_order')")
+               "select count(*) from sqlite_master where type = 'index' and tbl_name = 'fragrance' and name in "
+               "('fragrance_name_order', 'fragrance_fr_name_order', 'fragrance_nl_name_order')")
         == 3;
 }
 

@@ -133,9 +133,9 @@ QList<Recommendation> RecommendationManager::findComputedRecommendationsforFragr
     if (!DatabaseHelper::sharedInstance().hasComputedRecommendations())
         return {};
     QList<Recommendation> rows = collect(computedSlot,
-                                         "select parent_fragrance_id, recommendation_fragrance_id, rank, gender from "
-                                         "computed_recommendation where parent_fragrance_id = ? order by rank",
-                                         bindIdentifier(fragrance.fragranceId), fromComputedRow);
+        "select parent_fragrance_id, recommendation_fragrance_id, rank, gender from "
+        "computed_recommendation where parent_fragrance_id = ? order by rank",
+        bindIdentifier(fragrance.fragranceId), fromComputedRow);
     // The tools rank a gendered fragrance's own gender only; a table computed by another rule
     // still keeps to the rule of the editorial rows.
     if (isGendered(fragrance.genderId))
@@ -159,7 +159,7 @@ QList<Recommendation> RecommendationManager::findSimilarRecommendations(const Fr
 }
 
 QList<Recommendation> RecommendationManager::filled(QList<Recommendation> editorial, const QList<Recommendation>& computed,
-                                                    qint64 fragranceId, qsizetype places)
+    qint64 fragranceId, qsizetype places)
 {
     for (const Recommendation& suggestion : computed) {
         if (editorial.size() >= places)

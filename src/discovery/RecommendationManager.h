@@ -38,7 +38,7 @@ public:
     // `editorial` unchanged, followed by the `computed` suggestions it does not already hold
     // until there are `places`, never suggesting `fragranceId` itself nor a fragrance twice.
     static QList<Recommendation> filled(QList<Recommendation> editorial, const QList<Recommendation>& computed, qint64 fragranceId,
-                                        qsizetype places);
+        qsizetype places);
     // Suggestions of the other gender (every gender for a shared fragrance), resolved to their
     // fragrances in `language`; suggestions whose fragrance is missing are left out.
     QList<Fragrance> findOppositeGenderFragrances(const Fragrance& fragrance, const QString& language);

@@ -268,10 +268,10 @@ void OlvyFragranceDetailsViewController::buildGridView(View* beneath)
 {
     const QColor white(Qt::white);
     View* familyTile = family ? buildImageButton(Image::named(QStringLiteral("button_") + familyKey(family->safeName.value_or(QString()))),
-                                    QString(), family->familyName.value_or(QString()), kFamilyTag, white)
+                           QString(), family->familyName.value_or(QString()), kFamilyTag, white)
                               : emptyCardTile();
     View* brandTile = brand ? buildImageButton(Image::named(QStringLiteral("button_brand")), QString(),
-                                  brand->brandName.value_or(QString()), kBrandTag, white)
+                          brand->brandName.value_or(QString()), kBrandTag, white)
                             : emptyCardTile();
     View* styleTile = fragranceStyle
         ? buildImageButton(Image::named(StyleManager::imageForStyle(*fragranceStyle).value_or(QString())), QString(),

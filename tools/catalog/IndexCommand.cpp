@@ -1,10 +1,10 @@
 // olvy-catalog index FILE
 
 #include "Command.h"
-#include "ComputedRecommendations.h"
 #include "CommandLine.h"
-#include "platform/sqlite/SqliteDatabase.h"
+#include "ComputedRecommendations.h"
 #include "data/SearchIndex.h"
+#include "platform/sqlite/SqliteDatabase.h"
 
 #include <QFileInfo>
 
@@ -24,15 +24,15 @@ int runIndex(const QStringList& arguments)
     if (!QFileInfo(*path).isFile())
         error = QStringLiteral("no such file");
     else if (database.open(*path, SqliteDatabase::Mode::ReadWrite, &error) && database.exec("begin", &error)
-             && SearchIndex::create(database.handle(), &error) && writeComputedRecommendations(database, &error)
-             && database.exec("commit", &error))
+        && SearchIndex::create(database.handle(), &error) && writeComputedRecommendations(database, &error)
+        && database.exec("commit", &error))
         return kExitOk;
     printProblems({{*path, 0, error}});
     return kExitProblems;
 }
 
 const CommandRegistration registration({"index", "FILE", "rebuilds the search index and the computed recommendations of a catalogue edited after it was built",
-                                        &runIndex});
+    &runIndex});
 
 } // namespace
 

@@ -77,7 +77,8 @@ private:
 
 QString genderName(qint64 genderId)
 {
-    return genderId == 1 ? QStringLiteral("feminine") : genderId == 2 ? QStringLiteral("masculine") : QStringLiteral("shared");
+    return genderId == 1 ? QStringLiteral("feminine") : genderId == 2 ? QStringLiteral("masculine")
+                                                                      : QStringLiteral("shared");
 }
 
 // "family Citrus; main note Lemon; top Bergamot, Lemon; ..." in the order of the term kinds;
@@ -85,9 +86,14 @@ QString genderName(qint64 genderId)
 QString sharedText(const SimilarityModel& model, const Names& names, const std::vector<SimilarityModel::SharedTerm>& shared)
 {
     static const std::pair<TermKind, const char*> labels[] = {
-        {TermKind::Family, "family"}, {TermKind::MainNote, "main note"}, {TermKind::SubNote, "sub-note"},
-        {TermKind::TopNote, "top"}, {TermKind::HeartNote, "heart"}, {TermKind::BaseNote, "base"},
-        {TermKind::Accord, "accords"}, {TermKind::Scent, "notes elsewhere"},
+        {TermKind::Family, "family"},
+        {TermKind::MainNote, "main note"},
+        {TermKind::SubNote, "sub-note"},
+        {TermKind::TopNote, "top"},
+        {TermKind::HeartNote, "heart"},
+        {TermKind::BaseNote, "base"},
+        {TermKind::Accord, "accords"},
+        {TermKind::Scent, "notes elsewhere"},
     };
     QStringList parts;
     for (const auto& [kind, label] : labels) {
@@ -148,7 +154,7 @@ int runSimilar(const QStringList& arguments)
 {
     QCommandLineParser parser;
     const QCommandLineOption language(QStringLiteral("lang"), QStringLiteral("The language of the names (en, fr, nl; default en)."),
-                                      QStringLiteral("L"), QStringLiteral("en"));
+        QStringLiteral("L"), QStringLiteral("en"));
     parser.addOption(language);
     if (!parseCommandLine(parser, arguments, "similar"))
         return kExitUsage;
@@ -203,8 +209,8 @@ int runSimilar(const QStringList& arguments)
 }
 
 const CommandRegistration registration({"similar", "FILE NAME|ID [--lang L]",
-                                        "explains the computed similar fragrances of one fragrance: scores and what they share",
-                                        &runSimilar});
+    "explains the computed similar fragrances of one fragrance: scores and what they share",
+    &runSimilar});
 
 } // namespace
 

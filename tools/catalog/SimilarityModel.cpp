@@ -23,7 +23,7 @@ double kindWeight(TermKind kind)
     switch (kind) {
     case TermKind::Family: return 2.0;
     case TermKind::MainNote: return 1.5;
-    case TermKind::SubNote: return 1.0;
+    case TermKind::SubNote:
     case TermKind::TopNote:
     case TermKind::HeartNote:
     case TermKind::BaseNote:
@@ -43,7 +43,8 @@ double rarity(qsizetype fragrances, qsizetype withTerm)
 // Candidates are grouped by gender: 0 feminine, 1 masculine, 2 shared (any other code).
 int genderGroup(qint64 genderId)
 {
-    return genderId == 1 ? 0 : genderId == 2 ? 1 : 2;
+    return genderId == 1 ? 0 : genderId == 2 ? 1
+                                             : 2;
 }
 
 struct FragranceRow {
@@ -78,7 +79,7 @@ std::optional<SimilarityModel> SimilarityModel::read(const SqliteDatabase& datab
         while (rows.step()) {
             const qint64 id = rows.integer(0);
             fragrances[id] = {id, rows.integer(1), optionalInteger(rows, 2), optionalInteger(rows, 3),
-                              rows.isNull(4) ? QString() : rows.text(4), rows.isNull(5) || rows.integer(5) != 0};
+                rows.isNull(4) ? QString() : rows.text(4), rows.isNull(5) || rows.integer(5) != 0};
         }
         if (!rows.isValid() || rows.failed())
             return failed(rows, error);

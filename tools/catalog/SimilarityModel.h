@@ -13,14 +13,14 @@ namespace olvy::catalog {
 
 // What two fragrances can have in common, one kind per thing the catalogue records of them.
 enum class TermKind : quint8 {
-    Family,     // value: family id
-    MainNote,   // value: note id
-    SubNote,    // value: position of the sub-note's key among the catalogue's sorted keys
-    TopNote,    // value: consolidated note id (or minus the pyramid id, for a pyramid without one)
-    HeartNote,  // as TopNote, in the heart of the pyramid
-    BaseNote,   // as TopNote, at its base
-    Accord,     // value: accord id
-    Scent,      // value: consolidated note id, from a pyramid or an accord alike
+    Family, // value: family id
+    MainNote, // value: note id
+    SubNote, // value: position of the sub-note's key among the catalogue's sorted keys
+    TopNote, // value: consolidated note id (or minus the pyramid id, for a pyramid without one)
+    HeartNote, // as TopNote, in the heart of the pyramid
+    BaseNote, // as TopNote, at its base
+    Accord, // value: accord id
+    Scent, // value: consolidated note id, from a pyramid or an accord alike
 };
 
 struct Term {
@@ -55,7 +55,7 @@ public:
 
     struct Suggestion {
         int fragrance;
-        double score;  // the cosine, 0 to 1
+        double score; // the cosine, 0 to 1
     };
     // What two fragrances share, with each term's part of their score.
     struct SharedTerm {
@@ -75,7 +75,7 @@ public:
 
     private:
         const SimilarityModel& m_model;
-        std::vector<double> m_sums;  // by candidate position
+        std::vector<double> m_sums; // by candidate position
     };
 
 private:
@@ -94,7 +94,7 @@ private:
     // Each fragrance's terms (indexes into m_terms, ascending): m_termsOf[m_termStart[f] ...].
     std::vector<int> m_termStart;
     std::vector<int> m_termsOf;
-    std::vector<double> m_inverseNorms;  // by fragrance; 0 for one without terms
+    std::vector<double> m_inverseNorms; // by fragrance; 0 for one without terms
     // The stocked fragrances, feminine first, then masculine, then shared, each by identifier;
     // a fragrance's candidates are one run of them.
     std::vector<int> m_candidates;

@@ -83,8 +83,7 @@ public:
         QStringList rows;
         SqliteStatement statement(database, "select * from computed_recommendation order by parent_fragrance_id, rank");
         while (statement.step())
-            rows << QStringLiteral("%1 %2 %3 %4 %5").arg(statement.integer(0)).arg(statement.integer(1)).arg(statement.integer(2))
-                        .arg(statement.real(3), 0, 'g', 17).arg(statement.integer(4));
+            rows << QStringLiteral("%1 %2 %3 %4 %5").arg(statement.integer(0)).arg(statement.integer(1)).arg(statement.integer(2)).arg(statement.real(3), 0, 'g', 17).arg(statement.integer(4));
         return rows;
     }
 
@@ -134,9 +133,7 @@ TEST(SimilarityModel, ExplainsWhatTwoFragrancesShare)
         return std::pair(terms, sum);
     };
     const auto [twins, twinScore] = shared(10, 11);
-    EXPECT_EQ(twins, (std::vector<Term>{{TermKind::Family, 1}, {TermKind::MainNote, 1}, {TermKind::SubNote, 0}, {TermKind::TopNote, 1},
-                                        {TermKind::HeartNote, 2}, {TermKind::BaseNote, 3}, {TermKind::Scent, 1}, {TermKind::Scent, 2},
-                                        {TermKind::Scent, 3}}));
+    EXPECT_EQ(twins, (std::vector<Term>{{TermKind::Family, 1}, {TermKind::MainNote, 1}, {TermKind::SubNote, 0}, {TermKind::TopNote, 1}, {TermKind::HeartNote, 2}, {TermKind::BaseNote, 3}, {TermKind::Scent, 1}, {TermKind::Scent, 2}, {TermKind::Scent, 3}}));
     EXPECT_NEAR(twinScore, 1.0, 1e-12);
     EXPECT_EQ(model->subNoteKey(0), QStringLiteral("rose.dew"));
     // The oud of an accord meets the oud of a pyramid through the consolidated note.
@@ -202,7 +199,7 @@ TEST(ComputedRecommendations, AreWrittenByBuildAndIndexAndCheckedLikeTheSearchIn
     const QString path = home.filePath(QStringLiteral("c.sqlite"));
     ASSERT_EQ(test::runCatalogTool({QStringLiteral("build"), QStringLiteral(OLVY_CATALOG_FIXTURES "/valid"), QStringLiteral("-o"), path})
                   .exitCode,
-              0);
+        0);
     {
         SqliteDatabase database(QStringLiteral("test"));
         ASSERT_TRUE(database.open(path, SqliteDatabase::Mode::ReadWrite));
@@ -252,7 +249,7 @@ TEST(SimilarCommand, ExplainsTheTopSuggestionsOfANameOrIdentifier)
     EXPECT_EQ(lines[1], QStringLiteral("1. 11 Eleven (feminine)  score 1.000"));
     EXPECT_EQ(lines[2], QStringLiteral("   shares family #1; main note #1; sub-note rose.dew; top #1; heart #2; base #3"));
     EXPECT_TRUE(lines[3].startsWith(QLatin1String("2. 12 Twelve (feminine)  score 0."))) << qPrintable(lines[3]);
-    EXPECT_TRUE(text.contains(QLatin1String("shares notes elsewhere #3\n"))) << qPrintable(text);  // the accord's oud
+    EXPECT_TRUE(text.contains(QLatin1String("shares notes elsewhere #3\n"))) << qPrintable(text); // the accord's oud
     EXPECT_TRUE(text.contains(QLatin1String("shares nothing\n")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("add them with: olvy-catalog index %1\n").arg(path))) << qPrintable(text);
     EXPECT_EQ(similar({QStringLiteral("14")}).second.count(QLatin1String("(masculine)  score")), 2);

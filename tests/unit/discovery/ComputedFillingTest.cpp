@@ -14,10 +14,9 @@ namespace {
 // Fragrance 1 (feminine) has up to eight editorial suggestions, 11 to 18, all feminine; its
 // computed ones name itself, an editorial one (12), a masculine one (30) and 21 to 28.
 // Fragrance 5 (shared) has computed suggestions of every gender and no editorial row.
-const char* const kFragrances =
-    "insert into fragrance (id, name, gender_id) values (1, 'Parent', 1), (5, 'Shared', 3);";
-constexpr qint64 kComputedOfParent[][2] = {{1, 1},  {12, 1}, {21, 1}, {30, 2}, {22, 1}, {23, 1},
-                                           {24, 1}, {25, 1}, {26, 1}, {27, 1}, {28, 1}};
+const char* const kFragrances = "insert into fragrance (id, name, gender_id) values (1, 'Parent', 1), (5, 'Shared', 3);";
+constexpr qint64 kComputedOfParent[][2] = {{1, 1}, {12, 1}, {21, 1}, {30, 2}, {22, 1}, {23, 1},
+    {24, 1}, {25, 1}, {26, 1}, {27, 1}, {28, 1}};
 constexpr qint64 kComputedOfShared[][2] = {{30, 2}, {21, 1}, {40, 3}};
 
 QString editorialRows(int count)
@@ -92,7 +91,7 @@ TEST_F(ComputedFillingTest, ComputedSuggestionsFillOnlyThePlacesTheEditorialRows
         {0, 4, {12, 21, 22, 23}},
         {1, 4, {11, 12, 21, 22}},
         {3, 4, {11, 12, 13, 21}},
-        {7, 4, {11, 12, 13, 14, 15, 16, 17}},  // all the editorial ones, as before
+        {7, 4, {11, 12, 13, 14, 15, 16, 17}}, // all the editorial ones, as before
         {8, 4, {11, 12, 13, 14, 15, 16, 17, 18}},
         {0, 8, {12, 21, 22, 23, 24, 25, 26, 27}},
         {1, 8, {11, 12, 21, 22, 23, 24, 25, 26}},
@@ -126,7 +125,7 @@ TEST_F(ComputedFillingTest, ComputedSuggestionsKeepTheGenderRuleOfTheEditorialRo
     const QList<Recommendation> feminine = manager.findComputedRecommendationsforFragrance(fragrance(1, 1));
     EXPECT_EQ(feminine.size(), 10);
     EXPECT_EQ(feminine[0], (Recommendation{1, 1, 0, 0, 0, 0, 0, 1, 1}));
-    EXPECT_EQ(feminine[2].priority, 3);  // the rank, as stored
+    EXPECT_EQ(feminine[2].priority, 3); // the rank, as stored
 }
 
 TEST_F(ComputedFillingTest, ACatalogueWithoutTheTableShowsItsEditorialRowsOnly)
@@ -145,9 +144,9 @@ TEST_F(ComputedFillingTest, ACatalogueWithoutTheTableShowsItsEditorialRowsOnly)
 TEST(RecommendationFilling, KeepsTheEditorialListWhole)
 {
     const auto row = [](qint64 suggestion) { return Recommendation{7, suggestion, 0, 0, 0, 0, 0, 0, 1}; };
-    const QList<Recommendation> editorial{row(3), row(3), row(7)};  // as stored, repeats and itself included
+    const QList<Recommendation> editorial{row(3), row(3), row(7)}; // as stored, repeats and itself included
     EXPECT_EQ(RecommendationManager::filled(editorial, {row(7), row(3), row(9), row(4)}, 7, 5),
-              (QList<Recommendation>{row(3), row(3), row(7), row(9), row(4)}));
+        (QList<Recommendation>{row(3), row(3), row(7), row(9), row(4)}));
     EXPECT_EQ(RecommendationManager::filled(editorial, {row(9)}, 7, 2), editorial);
     EXPECT_EQ(RecommendationManager::filled({}, {}, 7, 4), QList<Recommendation>());
 }
