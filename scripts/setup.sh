@@ -8,10 +8,10 @@ packages=(
   # toolchain
   cmake g++ ninja-build pkg-config
   # libraries
-  libcpp-httplib-dev libcurl4-openssl-dev libgl-dev libicu-dev libplist-dev libsqlite3-dev libssl-dev
+  libcpp-httplib-dev libcurl4-openssl-dev libgl-dev libicu-dev libplist-dev libpq-dev libsqlite3-dev libssl-dev
   libxkbcommon-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   # tests and benchmarks
-  libbenchmark-dev libgmock-dev libgtest-dev poppler-utils python3 sqlite3 xauth xvfb
+  libbenchmark-dev libgmock-dev libgtest-dev poppler-utils postgresql python3 sqlite3 xauth xvfb
   # format and lint (scripts/lint.sh)
   clang-format clang-tidy
   # fonts

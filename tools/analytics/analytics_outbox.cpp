@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     const olvy::Outbox outbox(path);
     if (!outbox.isOpen())
         return 1;
-    const QByteArray body = olvy::uploadBody(outbox.installationId(), outbox.droppedCount(), {},
+    const QByteArray body = olvy::uploadBody(outbox.installationId(), outbox.droppedCount(), 0, {},
                                              outbox.oldest(std::numeric_limits<int>::max()));
     const QByteArray text = QJsonDocument::fromJson(body).toJson(QJsonDocument::Indented);
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);

@@ -162,7 +162,7 @@ void OutboxWorker::upload()
     QNetworkRequest request(m_endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(30000);
-    m_reply = m_network->post(request, uploadBody(m_outbox->installationId(), m_droppedSent, m_sender, hits));
+    m_reply = m_network->post(request, uploadBody(m_outbox->installationId(), m_droppedSent, m_outbox->count() - qint64(hits.size()), m_sender, hits));
     // An endless reply must not keep the network thread from taking its abort.
     boundReadAhead(*m_reply);
     m_replyBytes = 0;

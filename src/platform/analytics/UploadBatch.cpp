@@ -54,7 +54,7 @@ QJsonObject hitToJson(const Hit& hit)
     return object;
 }
 
-QByteArray uploadBody(const QString& installationId, qint64 droppedHits, const UploadSender& sender,
+QByteArray uploadBody(const QString& installationId, qint64 droppedHits, qint64 backlog, const UploadSender& sender,
                       const std::vector<Hit>& hits)
 {
     QJsonArray list;
@@ -63,6 +63,7 @@ QByteArray uploadBody(const QString& installationId, qint64 droppedHits, const U
     QJsonObject body{
         {QStringLiteral("installation_id"), installationId},
         {QStringLiteral("dropped_hits"), droppedHits},
+        {QStringLiteral("backlog"), backlog},
         {QStringLiteral("hits"), list},
     };
     insertTexts(body, {

@@ -36,9 +36,10 @@ struct UploadSender {
 QJsonObject hitToJson(const Hit& hit);
 
 // The body of one upload (compact JSON):
-// {"installation_id": "...", "dropped_hits": N, "device_name": "...", "store": "...",
+// {"installation_id": "...", "dropped_hits": N, "backlog": N, "device_name": "...", "store": "...",
 //  "app_version": "...", "catalogue_last_update": "...", "hits": [hit, ...]}
-QByteArray uploadBody(const QString& installationId, qint64 droppedHits, const UploadSender& sender,
+// `backlog` is the number of hits still waiting in the outbox behind these.
+QByteArray uploadBody(const QString& installationId, qint64 droppedHits, qint64 backlog, const UploadSender& sender,
                       const std::vector<Hit>& hits);
 
 } // namespace olvy

@@ -89,6 +89,7 @@ TEST_F(AnalyticsTest, ScreenViewsAndEventsArriveWithTheirFields)
     EXPECT_EQ(body.value(QStringLiteral("installation_id")).toString(), analytics.installationId());
     EXPECT_FALSE(analytics.installationId().isEmpty());
     EXPECT_EQ(body.value(QStringLiteral("dropped_hits")).toInt(-1), 0);
+    EXPECT_EQ(body.value(QStringLiteral("backlog")).toInt(-1), 0);
     EXPECT_EQ(body.value("device_name"), "Till 4");
     EXPECT_EQ(body.value("store"), "PARIS-07");
     EXPECT_EQ(body.value("app_version"), "2.3");
@@ -143,6 +144,10 @@ TEST_F(AnalyticsTest, FailedUploadsKeepHitsUntilAcceptedExactlyOnce)
             EXPECT_EQ(uploads[i].body.value("hits").toArray().size(), 2);
         }
         EXPECT_EQ(labelsOf(collector.acceptedHits()), sent);
+        // Each batch tells how many hits still wait behind it.
+        EXPECT_EQ(uploads[3].body.value("backlog").toInt(-1), 3);
+        EXPECT_EQ(uploads[4].body.value("backlog").toInt(-1), 1);
+        EXPECT_EQ(uploads[5].body.value("backlog").toInt(-1), 0);
         QSet<qint64> ids;
         for (const QJsonObject& hit : collector.acceptedHits())
             ids.insert(hit.value("id").toInteger());
