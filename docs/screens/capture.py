@@ -18,11 +18,12 @@ import time
 
 
 class Finder:
-    def __init__(self, binary, home):
+    def __init__(self, binary, home, stderr=subprocess.DEVNULL):
+        """`stderr`: where the program's log goes (an open file), by default nowhere."""
         self.name = "olvy-capture-%d" % os.getpid()
         env = dict(os.environ, OLVY_HOME=home, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
         self.process = subprocess.Popen([binary, "--automation", self.name], env=env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdout=subprocess.DEVNULL, stderr=stderr)
         for _ in range(200):
             try:
                 self.sock = socket.socket(socket.AF_UNIX)

@@ -14,8 +14,10 @@
 #include "platform/net/Transfer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -38,10 +40,15 @@ bool isPlainFileName(const QString& name)
     return std::none_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+bool isNamed(const OptionalText& name)
+{
+    return name && !name->isEmpty();
+}
+
 // The usable name of a picture, or none (with one log line when the catalogue gave a hostile one).
 std::optional<QString> usableName(const OptionalText& name)
 {
-    if (!name || name->isEmpty())
+    if (!isNamed(name))
         return std::nullopt;
     if (!isPlainFileName(*name)) {
         SystemLog::write(QStringLiteral("skipping picture name that is not a plain file name: %1").arg(name->toHtmlEscaped()));
@@ -89,10 +96,19 @@ ImageManager& ImageManager::sharedInstance()
     return *store;
 }
 
-ImageManager::ImageManager(QString cacheDirectory, QVariantMap config)
+// What one transfer brought; touched only by its events, on the main thread.
+struct ImageManager::Download {
+    QString name;
+    QString host;
+    int statusCode = 0;
+    QByteArray body;
+};
+
+ImageManager::ImageManager(QString cacheDirectory, QVariantMap config, HostBackOff::Policy backOff)
     : m_cacheDirectory(std::move(cacheDirectory))
     , m_config(std::move(config))
     , m_refused(QDir(FileSystem::documentsDirectory()).filePath(QStringLiteral("refused_pictures.txt")))
+    , m_backOff(backOff)
 {
 }
 
@@ -106,7 +122,13 @@ ImageManager::~ImageManager()
 bool ImageManager::isDownloading() const
 {
     std::lock_guard lock(m_mutex);
-    return m_downloading;
+    return m_downloading && !m_waitingForHost;
+}
+
+qsizetype ImageManager::queuedCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_queue.waitingCount();
 }
 
 QString ImageManager::cachePath(const QString& name) const
@@ -165,18 +187,27 @@ void ImageManager::downloadLargeImageForFragrance(const Fragrance& fragrance)
 
 void ImageManager::downloadMissingImages()
 {
+    QElapsedTimer scan;
+    scan.start();
     const QList<Fragrance> fragrances = FragranceManager().allFragrancesForLanguage(currentUserLanguage());
     const OptionalDate catalogue = DataUpdateManager().lastUpdateDate();
-    {
-        std::lock_guard lock(m_mutex);
-        m_refused.useCatalogue(catalogue ? QString::number(catalogue->toSecsSinceEpoch()) : QStringLiteral("none"));
-    }
+    m_refused.useCatalogue(catalogue ? QString::number(catalogue->toSecsSinceEpoch()) : QStringLiteral("none"));
+    resumeWaitingQueue();
+    int missing = 0;
     for (const Fragrance& fragrance : fragrances) {
-        if (!fragranceMediumImageAvailable(fragrance))
+        if (!fragranceMediumImageAvailable(fragrance)) {
+            missing += isNamed(fragrance.mediumImage);
             downloadMediumImageForFragrance(fragrance);
-        if (!fragranceLargeImageAvailable(fragrance))
+        }
+        if (!fragranceLargeImageAvailable(fragrance)) {
+            missing += isNamed(fragrance.largeImage);
             downloadLargeImageForFragrance(fragrance);
+        }
     }
+    SystemLog::write(QStringLiteral("picture scan: %1 pictures missing of %2 fragrances, queued in %3 s")
+                         .arg(missing)
+                         .arg(fragrances.size())
+                         .arg(double(scan.elapsed()) / 1000.0, 0, 'f', 2));
 }
 
 void ImageManager::downloadMissingImagesInBackground()
@@ -195,75 +226,82 @@ void ImageManager::downloadMissingImagesInBackground()
 void ImageManager::queueImage(const OptionalText& name)
 {
     const auto usable = usableName(name);
-    if (!usable)
+    if (!usable || m_refused.contains(*usable))
         return;
     std::lock_guard lock(m_mutex);
-    if (m_refused.contains(*usable))
+    // A scan that runs again while the queue is worked off queues nothing twice.
+    if (!m_queue.append(*usable) || m_downloading)
         return;
-    // A scan that runs again (the periodic retry) while one still downloads queues nothing twice.
-    if ((m_downloading && m_currentItem == *usable) || std::find(m_downloadQueue.begin(), m_downloadQueue.end(), *usable) != m_downloadQueue.end())
+    m_downloading = true;
+    downloadNextImage();
+}
+
+void ImageManager::resumeWaitingQueue()
+{
+    std::lock_guard lock(m_mutex);
+    m_backOff.forgetAll();
+    if (!m_waitingForHost)
         return;
-    m_downloadQueue.push_back(*usable);
-    if (!m_downloading) {
-        m_downloading = true;
-        downloadNextImage();
-    }
+    m_waitingForHost = false;
+    downloadNextImage();
 }
 
 bool ImageManager::downloadNextImage()
 {
-    if (m_downloadQueue.empty()) {
+    const std::optional<QString> name = m_queue.takeFirst();
+    if (!name) {
         m_downloading = false;
         return false;
     }
-    m_currentItem = m_downloadQueue.front();
-    m_downloadQueue.pop_front();
-    m_statusCode = 0;
-    m_imageData.reset();
-
     QString address = m_config.value(QStringLiteral("image_location")).toString();
     const qsizetype slot = address.indexOf(QLatin1String("%@"));
     if (slot >= 0)
-        address.replace(slot, 2, QString::fromLatin1(QUrl::toPercentEncoding(m_currentItem)));
+        address.replace(slot, 2, QString::fromLatin1(QUrl::toPercentEncoding(*name)));
+    const QUrl url(address);
+    auto download = std::make_shared<Download>(Download{.name = *name, .host = url.authority(), .statusCode = 0, .body = {}});
     // Every event comes on the main thread, which keeps running until the queue is empty.
-    m_downloadConnection = Transfer::create(QUrl(address), {
-        .response = [this](int statusCode) { receivedResponse(statusCode); },
-        .data = [this](const QByteArray& chunk) { receivedData(chunk); },
-        .finished = [this] { transferEnded(true); },
-        .failed = [this](const QString&) { transferEnded(false); },
-        .refused = [this](const QString& reason) { transferRefused(reason); },
-    }, kPictureLimits);
+    TransferEvents events;
+    events.response = [download](int statusCode) { download->statusCode = statusCode; };
+    events.data = [download](const QByteArray& chunk) {
+        if (download->statusCode == 200) // an error page is never kept, so it is not gathered either
+            download->body.append(chunk);
+    };
+    events.finished = [this, download] { transferEnded(*download, End::Finished, {}); };
+    events.failed = [this, download](const QString& error) { transferEnded(*download, End::Failed, error); };
+    events.refused = [this, download](const QString& reason) { transferEnded(*download, End::Refused, reason); };
+    m_downloadConnection = Transfer::create(url, std::move(events), kPictureLimits);
     m_downloadConnection->start();
     return true;
 }
 
-void ImageManager::receivedResponse(int statusCode)
+void ImageManager::transferEnded(const Download& download, End end, const QString& reason)
 {
-    std::lock_guard lock(m_mutex);
-    m_statusCode = statusCode;
-}
-
-void ImageManager::receivedData(const QByteArray& chunk)
-{
-    std::lock_guard lock(m_mutex);
-    if (m_statusCode != 200) // an error page is never kept, so it is not gathered either
-        return;
-    if (!m_imageData)
-        m_imageData = QByteArray();
-    m_imageData->append(chunk);
-}
-
-void ImageManager::transferEnded(bool finished)
-{
-    bool more;
-    bool stored = false;
+    // What the answer is worth is settled outside the lock: it may write to the disk.
+    const bool stored = end == End::Finished && store(download);
+    if (end == End::Refused)
+        refuse(download.name, reason);
+    // No answer, or a server in trouble, counts against the host; any other answer for it.
+    const bool hostFailed = end == End::Failed || (end == End::Finished && download.statusCode >= 500);
+    bool more = true;
     {
         std::lock_guard lock(m_mutex);
-        if (finished)
-            stored = storeCurrentItem();
-        m_imageData.reset();
         m_downloadConnection.reset();
-        more = downloadNextImage();
+        const bool wasBackingOff = m_backOff.isBackingOff(download.host);
+        const std::chrono::milliseconds wait = hostFailed ? m_backOff.failed(download.host) : std::chrono::milliseconds(0);
+        if (!hostFailed)
+            m_backOff.answered(download.host);
+        if (wait.count() > 0 && m_queue.hasWaiting()) {
+            // Logged as the back-off starts; the longer waits after a failed retry are not.
+            if (!wasBackingOff) {
+                SystemLog::write(QStringLiteral("pictures: %1 does not answer (%2); asking it again in %3 s or at the next scan")
+                                     .arg(download.host, end == End::Failed ? reason : QStringLiteral("HTTP %1").arg(download.statusCode))
+                                     .arg(double(wait.count()) / 1000.0));
+            }
+            waitForHost(wait);
+        } else {
+            m_queue.clearCurrent();
+            more = downloadNextImage();
+        }
     }
     // Posted outside the lock: an observer may queue again.
     if (stored)
@@ -272,39 +310,47 @@ void ImageManager::transferEnded(bool finished)
         NotificationCenter::defaultCenter().post(kImageManagerQueueComplete);
 }
 
-void ImageManager::transferRefused(const QString& reason)
+void ImageManager::waitForHost(std::chrono::milliseconds wait)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        refuseCurrentItem(reason);
+    m_queue.clearCurrent();
+    m_waitingForHost = true;
+    if (!m_waitTimer) {
+        m_waitTimer = std::make_unique<QTimer>();
+        m_waitTimer->setSingleShot(true);
+        QObject::connect(m_waitTimer.get(), &QTimer::timeout, m_waitTimer.get(), [this] {
+            std::lock_guard lock(m_mutex);
+            if (!m_waitingForHost)
+                return;
+            m_waitingForHost = false;
+            downloadNextImage();
+        });
     }
-    transferEnded(false);
+    m_waitTimer->start(wait);
 }
 
-void ImageManager::refuseCurrentItem(const QString& reason)
+void ImageManager::refuse(const QString& name, const QString& reason)
 {
-    SystemLog::write(QStringLiteral("picture %1 not stored: %2").arg(m_currentItem, reason));
-    m_refused.add(m_currentItem);
+    SystemLog::write(QStringLiteral("picture %1 not stored: %2").arg(name, reason));
+    m_refused.add(name);
 }
 
-bool ImageManager::storeCurrentItem()
+bool ImageManager::store(const Download& download)
 {
     // Only an answer with status 200 gathered a body.
-    if (!m_imageData || m_imageData->isEmpty())
+    if (download.body.isEmpty())
         return false;
-    const std::optional<PictureSize> size = completePictureSize(*m_imageData);
+    const std::optional<PictureSize> size = completePictureSize(download.body);
     if (!size) {
-        refuseCurrentItem(QStringLiteral("the answer is not a picture"));
+        refuse(download.name, QStringLiteral("the answer is not a picture"));
         return false;
     }
-    if (!isUsablePicture(*m_imageData)) {
-        refuseCurrentItem(QStringLiteral("its stated size %1 × %2 is more than %3 × %3")
-                              .arg(size->width).arg(size->height).arg(kLargestPictureSide));
+    if (!isUsablePicture(download.body)) {
+        refuse(download.name, QStringLiteral("its stated size %1 × %2 is more than %3 × %3").arg(size->width).arg(size->height).arg(kLargestPictureSide));
         return false;
     }
-    const QString path = cachePath(m_currentItem);
-    if (!FileSystem::writeAtomically(path, *m_imageData)) {
-        SystemLog::write(QStringLiteral("picture %1 not stored: cannot write %2").arg(m_currentItem, path));
+    const QString path = cachePath(download.name);
+    if (!FileSystem::writeAtomically(path, download.body)) {
+        SystemLog::write(QStringLiteral("picture %1 not stored: cannot write %2").arg(download.name, path));
         return false;
     }
     return true;

@@ -10,7 +10,6 @@ namespace olvy {
 RefusedPictures::RefusedPictures(QString path)
     : m_path(std::move(path))
 {
-    // First line: the catalogue's stamp; then one name a line.
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -24,28 +23,42 @@ RefusedPictures::RefusedPictures(QString path)
 
 void RefusedPictures::useCatalogue(const QString& catalogueStamp)
 {
+    std::lock_guard lock(m_mutex);
     if (catalogueStamp == m_catalogueStamp)
         return;
     m_catalogueStamp = catalogueStamp;
     if (m_names.isEmpty())
         return;
     m_names.clear();
-    save();
+    rewrite();
+}
+
+bool RefusedPictures::contains(const QString& name) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_names.contains(name);
 }
 
 void RefusedPictures::add(const QString& name)
 {
+    std::lock_guard lock(m_mutex);
     if (m_names.contains(name))
         return;
+    const bool first = m_names.isEmpty();
     m_names.insert(name);
-    save();
+    // One line more, not the whole list again: a catalogue may refuse thousands of pictures.
+    QFile file(m_path);
+    if (first || !file.open(QIODevice::WriteOnly | QIODevice::Append))
+        rewrite();
+    else
+        file.write(name.toUtf8() + '\n');
 }
 
-void RefusedPictures::save() const
+void RefusedPictures::rewrite() const
 {
     QStringList lines{m_catalogueStamp};
     lines.append(m_names.values());
-    FileSystem::writeAtomically(m_path, lines.join(QLatin1Char('\n')).toUtf8());
+    FileSystem::writeAtomically(m_path, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 } // namespace olvy

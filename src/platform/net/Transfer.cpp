@@ -93,11 +93,15 @@ void Transfer::begin()
     watchSilence();
     const std::weak_ptr<Transfer> weak = weak_from_this();
     if (m_limits.totalTimeoutMs > 0) {
-        // Parented to the reply, so it goes with it.
-        QTimer::singleShot(m_limits.totalTimeoutMs, m_reply, [weak, seconds = m_limits.totalTimeoutMs / 1000.0] {
+        // A timer of the reply's own, stopped as the transfer ends: one left running for its
+        // whole limit after every short transfer would pile up by the thousand.
+        m_deadline = new QTimer(m_reply);
+        m_deadline->setSingleShot(true);
+        QObject::connect(m_deadline, &QTimer::timeout, m_reply, [weak, seconds = m_limits.totalTimeoutMs / 1000.0] {
             if (const auto self = weak.lock(); self && !self->m_cancelled && self->m_reply)
                 self->refuse(QStringLiteral("took longer than %1 s").arg(seconds));
         });
+        m_deadline->start(m_limits.totalTimeoutMs);
     }
     QObject::connect(m_reply, &QNetworkReply::metaDataChanged, m_reply, [weak] {
         if (const auto self = weak.lock(); self && !self->m_cancelled && self->m_reply)
@@ -123,16 +127,16 @@ void Transfer::watchSilence()
     if (m_limits.silenceTimeoutMs <= 0)
         return;
     // Parented to the reply, so it goes with it; every header or chunk starts it again.
-    auto* silence = new QTimer(m_reply);
-    silence->setSingleShot(true);
-    silence->setInterval(m_limits.silenceTimeoutMs);
-    QObject::connect(m_reply, &QNetworkReply::metaDataChanged, silence, qOverload<>(&QTimer::start));
-    QObject::connect(m_reply, &QNetworkReply::readyRead, silence, qOverload<>(&QTimer::start));
-    QObject::connect(silence, &QTimer::timeout, m_reply, [weak = weak_from_this(), seconds = m_limits.silenceTimeoutMs / 1000.0] {
+    m_silence = new QTimer(m_reply);
+    m_silence->setSingleShot(true);
+    m_silence->setInterval(m_limits.silenceTimeoutMs);
+    QObject::connect(m_reply, &QNetworkReply::metaDataChanged, m_silence, qOverload<>(&QTimer::start));
+    QObject::connect(m_reply, &QNetworkReply::readyRead, m_silence, qOverload<>(&QTimer::start));
+    QObject::connect(m_silence, &QTimer::timeout, m_reply, [weak = weak_from_this(), seconds = m_limits.silenceTimeoutMs / 1000.0] {
         if (const auto self = weak.lock(); self && !self->m_cancelled && self->m_reply)
             self->fail(QStringLiteral("nothing arrived for %1 s").arg(seconds));
     });
-    silence->start();
+    m_silence->start();
 }
 
 void Transfer::fail(const QString& reason)
@@ -238,6 +242,13 @@ void Transfer::release()
     // Keeps this transfer alive until the handlers it drops (which may own it) are gone.
     const auto self = shared_from_this();
     if (m_reply) {
+        // The reply goes later, with its timers; they stop now, so that no timer outlives its
+        // transfer in the main thread's list, whose length each new transfer pays for.
+        for (QTimer* timer : {m_deadline, m_silence}) {
+            if (timer)
+                timer->stop();
+        }
+        m_deadline = m_silence = nullptr;
         m_reply->disconnect();
         m_reply->abort();
         m_reply->deleteLater();

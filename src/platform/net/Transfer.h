@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+class QTimer;
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -76,6 +78,9 @@ private:
     TransferEvents m_events;
     const TransferLimits m_limits;
     QNetworkReply* m_reply = nullptr;
+    // The reply's timers: the whole transfer's limit and the silence limit, when set.
+    QTimer* m_deadline = nullptr;
+    QTimer* m_silence = nullptr;
     qint64 m_received = 0;  // body bytes delivered so far
     QList<QNetworkReply::RawHeaderPair> m_headers;
     bool m_responded = false;

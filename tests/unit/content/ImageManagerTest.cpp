@@ -5,11 +5,20 @@
 #include "ContentFixture.h"
 #include "HostileServer.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QtEndian>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+
+#include <time.h>
 
 using namespace olvy;
 
@@ -209,11 +218,7 @@ TEST_F(ImageManagerTest, PicturesBeyondTheLimitsAreRefusedOnceAndAskedForAgainWi
     SystemLog::Capture scanLog;
     store->downloadMissingImages();
     ASSERT_TRUE(waitForCompletions(1));
-    EXPECT_EQ(scanLog.lines(), (QStringList{
-        QStringLiteral("picture endless.jpg not stored: the answer is longer than the 10485760 bytes accepted"),
-        QStringLiteral("picture stated.jpg not stored: the answer states 2147483648 bytes, more than the 10485760 accepted"),
-        QStringLiteral("picture giant.png not stored: its stated size 30000 × 30000 is more than 4096 × 4096"),
-        QStringLiteral("picture wide.png not stored: its stated size 5600 × 10 is more than 4096 × 4096")}));
+    EXPECT_EQ(scanLog.lines().filter(QRegularExpression(QStringLiteral("^picture (?!scan:)"))), (QStringList{QStringLiteral("picture endless.jpg not stored: the answer is longer than the 10485760 bytes accepted"), QStringLiteral("picture stated.jpg not stored: the answer states 2147483648 bytes, more than the 10485760 accepted"), QStringLiteral("picture giant.png not stored: its stated size 30000 × 30000 is more than 4096 × 4096"), QStringLiteral("picture wide.png not stored: its stated size 5600 × 10 is more than 4096 × 4096")}));
     EXPECT_EQ(QDir(FileSystem::cachesDirectory()).entryList(QDir::Files), (QStringList{QStringLiteral("fits.png"), QStringLiteral("good.jpg")}));
     EXPECT_EQ(server.requestedPaths(QStringLiteral("/images/")).size(), 6);
 
@@ -249,6 +254,139 @@ TEST_F(ImageManagerTest, TheScanReadsTheCatalogueThroughAConnectionOfItsOwnUnder
     store->downloadMissingImagesInBackground();
     BackgroundThread::waitForAll();
     // The read stopped at the time limit on the scan's own connection, never on the shared one.
-    EXPECT_EQ(scanLog.lines(), QStringList{QStringLiteral("catalogue reader: interrupted: step (select * from fragrance where stocked = 1)")});
+    const QStringList lines = scanLog.lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("catalogue reader: interrupted: step (select * from fragrance where stocked = 1)"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("picture scan: 0 pictures missing of 0 fragrances, queued in "))) << lines[1].toStdString();
     EXPECT_FALSE(store->isDownloading());
+}
+
+namespace {
+
+// The working catalogue's rows for `count` stocked fragrances, each naming two pictures.
+QString syntheticFragrances(int count)
+{
+    return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                          "insert into fragrance (id, name, large_image, medium_image, stocked) "
+                          "select i, 'F' || i, 'f' || i || '_large.jpg', 'f' || i || '_medium.jpg', 1 from n;")
+        .arg(count);
+}
+
+std::chrono::nanoseconds threadCpuTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+} // namespace
+
+TEST_F(ImageManagerTest, AScanQueuesEachMissingNameOnceInTimeLinearInTheCatalogue)
+{
+    // Ten times the names take about ten times the scan's own time; looking each name up by
+    // going through the queue would take a hundred times, beyond the bound.
+    const auto scan = [&](int fragrances) {
+        useWorkingCatalogue(syntheticFragrances(fragrances));
+        const auto store = storeFor(QString::fromLatin1(test::kUnreachableBaseUrl));
+        const auto started = threadCpuTime();
+        store->downloadMissingImages();
+        const auto used = threadCpuTime() - started;
+        // The first name is being fetched, the others wait; a second scan queues none again.
+        EXPECT_EQ(store->queuedCount(), 2 * fragrances - 1);
+        store->downloadMissingImages();
+        EXPECT_EQ(store->queuedCount(), 2 * fragrances - 1);
+        return used;
+    };
+    const auto small = scan(10000);
+    const auto large = scan(100000);
+    EXPECT_LT(large, 40 * small) << "20,000 names: " << small.count() / 1000000 << " ms, 200,000 names: " << large.count() / 1000000 << " ms";
+}
+
+TEST_F(ImageManagerTest, AHostThatDoesNotAnswerIsLeftAloneUntilItAnswersOrTheNextScan)
+{
+    std::atomic<bool> down = true;
+    std::atomic<bool> answerWhenDown = true; // a server error, else a connection closed unanswered
+    const QByteArray picture = test::pictureBytes();
+    test::HostileServer server;
+    server.on(QStringLiteral("/images/"), [&](test::HostileServer::Reply& reply) {
+        if (!down)
+            test::HostileServer::file(picture)(reply);
+        else if (answerWhenDown)
+            reply.send(test::HostileServer::header(503, 0));
+    });
+    QString inserts;
+    for (int i = 1; i <= 12; ++i)
+        inserts += test::fragranceRow(i, QStringLiteral("F%1").arg(i), QString(), QStringLiteral("p%1.jpg").arg(i));
+    useWorkingCatalogue(inserts);
+    const auto requests = [&] { return server.requestedPaths(QStringLiteral("/images/")).size(); };
+    const auto backOffLines = [](const SystemLog::Capture& capture) { return capture.lines().filter(QStringLiteral("pictures: ")); };
+    const QString host = QUrl(server.baseUrl()).authority();
+
+    // Three failures in a row: one line, and the host is left alone for the first wait.
+    auto store = std::make_unique<ImageManager>(FileSystem::cachesDirectory(),
+        QVariantMap{{QStringLiteral("image_location"), server.baseUrl() + QStringLiteral("/images/%@")}},
+        HostBackOff::Policy{.failuresBeforeBackOff = 3, .firstRetry = std::chrono::seconds(1), .longestRetry = std::chrono::seconds(2)});
+    SystemLog::Capture errorLog;
+    store->downloadMissingImages();
+    ASSERT_TRUE(test::waitUntil([&] { return requests() >= 3; }));
+    test::waitUntil([] { return false; }, 500);
+    EXPECT_EQ(requests(), 3);
+    EXPECT_FALSE(store->isDownloading());
+    EXPECT_EQ(backOffLines(errorLog),
+        QStringList{QStringLiteral("pictures: %1 does not answer (HTTP 503); asking it again in 1 s or at the next scan").arg(host)});
+
+    // Once the wait is over one picture is asked for; it fails and the wait doubles. The host
+    // answers the next one and the queue runs on at once, with no further line.
+    ASSERT_TRUE(test::waitUntil([&] { return requests() >= 4; }));
+    down = false;
+    ASSERT_TRUE(waitForCompletions(1));
+    EXPECT_EQ(requests(), 12);
+    EXPECT_EQ(QDir(FileSystem::cachesDirectory()).entryList(QDir::Files).size(), 8); // the first four failed
+    EXPECT_EQ(backOffLines(errorLog).size(), 1);
+
+    // A host that closes unanswered is backed off the same way; the next scan asks it again at
+    // once, long before its wait is over, and brings the pictures it still lacks.
+    for (const QString& name : QDir(FileSystem::cachesDirectory()).entryList(QDir::Files))
+        QFile::remove(QDir(FileSystem::cachesDirectory()).filePath(name));
+    down = true;
+    answerWhenDown = false;
+    store = std::make_unique<ImageManager>(FileSystem::cachesDirectory(),
+        QVariantMap{{QStringLiteral("image_location"), server.baseUrl() + QStringLiteral("/images/%@")}},
+        HostBackOff::Policy{.failuresBeforeBackOff = 3, .firstRetry = std::chrono::minutes(10), .longestRetry = std::chrono::minutes(10)});
+    SystemLog::Capture closedLog;
+    store->downloadMissingImages();
+    ASSERT_TRUE(test::waitUntil([&] { return !backOffLines(closedLog).isEmpty(); }));
+    EXPECT_TRUE(backOffLines(closedLog).first().startsWith(QStringLiteral("pictures: %1 does not answer (").arg(host)));
+    EXPECT_TRUE(backOffLines(closedLog).first().endsWith(QStringLiteral("); asking it again in 600 s or at the next scan")));
+    down = false;
+    store->downloadMissingImages();
+    ASSERT_TRUE(waitForCompletions(2));
+    EXPECT_EQ(QDir(FileSystem::cachesDirectory()).entryList(QDir::Files).size(), 12);
+}
+
+TEST_F(ImageManagerTest, EachEndedTransferLetsGoOfItsReplyAndTimersBeforeTheNextOneRuns)
+{
+    // Every picture is missing on the server: the host answers, so it is never backed off, and
+    // hundreds of transfers run one after the other.
+    test::HostileServer server;
+    const auto store = storeFor(server.baseUrl());
+    for (int i = 0; i < 300; ++i)
+        store->downloadMediumImageForFragrance(fragranceWith(QString(), QStringLiteral("absent%1.jpg").arg(i)));
+
+    // Replies belong to the network manager, their timers to them; single-shot timers to the
+    // event dispatcher.
+    qsizetype mostReplies = 0;
+    qsizetype mostTimers = 0;
+    QTimer sampler;
+    sampler.callOnTimeout([&] {
+        const QList<QTimer*> timers = QCoreApplication::instance()->findChildren<QTimer*>();
+        const qsizetype running = std::count_if(timers.begin(), timers.end(), [&](QTimer* timer) { return timer != &sampler && timer->isActive(); });
+        mostReplies = std::max(mostReplies, QCoreApplication::instance()->findChildren<QNetworkReply*>().size());
+        mostTimers = std::max(mostTimers, running + QAbstractEventDispatcher::instance()->children().size());
+    });
+    sampler.start(1);
+    ASSERT_TRUE(waitForCompletions(1));
+    EXPECT_EQ(server.requestedPaths(QStringLiteral("/images/")).size(), 300);
+    EXPECT_LE(mostReplies, 2);
+    EXPECT_LE(mostTimers, 4);
 }
