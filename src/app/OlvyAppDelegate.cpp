@@ -77,6 +77,8 @@ QVariantMap OlvyAppDelegate::configuration()
 
 bool OlvyAppDelegate::didFinishLaunchingWithOptions()
 {
+    // Before any replacement can run, so none of its files is taken for a leftover.
+    DatabaseHelper::removeLeftovers();
     // The first database access: on a fresh installation this copies the bundled catalogue.
     const OptionalDate lastUpdate = DataUpdateManager().lastUpdateDate();
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
@@ -100,8 +102,11 @@ bool OlvyAppDelegate::didFinishLaunchingWithOptions()
     // Every launch, like every idle reset, starts in the shop's language.
     const QString defaultLanguage = m_config.value(QStringLiteral("default_language"), QStringLiteral("en")).toString();
     LanguageUtil::setUserLanguage(defaultLanguage);
-    m_idleReset = std::make_unique<IdleReset>(qobject_cast<Window*>(m_window),
-        m_config.value(QStringLiteral("idle_reset_seconds"), 90).toDouble(), defaultLanguage);
+    // 0 turns the reset off; any other value lies between a second and a day, so that neither
+    // a fraction of a millisecond after every touch nor an overflowing timer can result.
+    const QString idleKey = QStringLiteral("idle_reset_seconds");
+    const double idleSeconds = m_config.value(idleKey).toString() == QLatin1String("0") ? 0 : numberSetting(m_config, idleKey, {90, 1, 86400});
+    m_idleReset = std::make_unique<IdleReset>(qobject_cast<Window*>(m_window), idleSeconds, defaultLanguage);
 
     startImageScan();
 
@@ -217,7 +222,9 @@ void OlvyAppDelegate::downloadSucceded(DownloadAgent& agent)
         m_checkRunning = false;
         return;
     }
-    if (DatabaseHelper::sharedInstance().replaceDatabase(replacementDatabasePath()))
+    const double minimumShare
+        = numberSetting(m_config, QStringLiteral("min_catalogue_share_percent"), {DatabaseHelper::kDefaultMinimumSharePercent, 0, 100});
+    if (DatabaseHelper::sharedInstance().replaceDatabase(replacementDatabasePath(), minimumShare))
         reportSender(DataUpdateManager().lastUpdateDate());
     ImageManager* manager = &ImageManager::sharedInstance();
     m_imageManager = manager;

@@ -9,15 +9,20 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QTimeZone>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 namespace olvy::catalog {
 
 namespace {
 
-// How far ahead of the clock an update time may be: a day covers any kiosk's time zone and drift.
-constexpr qint64 kUpdateTimeAheadSeconds = 86400;
+// A validation statement that runs this long is stopped: no candidate can hold the kiosk's data
+// check, or a `check`, for good. Ten times the longest pass over the largest catalogue.
+constexpr int kStatementTimeLimitMs = 30000;
+// No stored value of a catalogue comes near this; a longer one fails its read instead of being
+// held in memory whole.
+constexpr int kValueLengthLimit = 16 << 20;
 
 // The storage classes a column of each affinity may hold (besides NULL). A real column may
 // hold whole numbers: SQLite keeps 1718000000.0 as an integer on disk and reads it back as real.
@@ -47,8 +52,9 @@ private:
     bool checkIntegrity();
     void checkTable(const TableInfo& expected, const TableInfo& actual);
     void checkStoredTypes(const TableInfo& expected, const TableInfo& actual);
+    bool checkObjectKinds();
     void checkUpdateRow();
-    bool isView(const QString& name);
+    void checkStockedRows();
 
     QString m_path;
     CatalogueChecker::SearchIndexRule m_rule;
@@ -68,7 +74,9 @@ void FileCheck::run()
         add(QStringLiteral("cannot open: %1").arg(error));
         return;
     }
-    if (!checkIntegrity())
+    m_database.setStepTimeLimit(kStatementTimeLimitMs);
+    sqlite3_limit(m_database.handle(), SQLITE_LIMIT_LENGTH, kValueLengthLimit);
+    if (!checkIntegrity() || !checkObjectKinds())
         return;
     const std::optional<CatalogueSchema> schema = CatalogueSchema::read(m_database, &error);
     if (!schema) {
@@ -78,16 +86,17 @@ void FileCheck::run()
     for (const TableInfo& expected : CatalogueSchema::shipped().tables()) {
         const TableInfo* actual = schema->table(expected.name);
         if (!actual) {
-            // A view can stand for any table and never end: only stored rows are accepted.
-            add(isView(expected.name) ? QStringLiteral("%1 is a view, not a table").arg(expected.name)
-                                      : QStringLiteral("table %1 is missing").arg(expected.name));
+            add(QStringLiteral("table %1 is missing").arg(expected.name));
             continue;
         }
         checkTable(expected, *actual);
     }
     if (schema->table(QLatin1String(kDataUpdateTable)))
         checkUpdateRow();
+    if (schema->table(QStringLiteral("fragrance")))
+        checkStockedRows();
     // Searches stay correct without a current index, but scan every row.
+    m_database.startStepClock();
     const SearchIndex::Status index = SearchIndex::status(m_database.handle());
     if (index != SearchIndex::Status::Current && !(index == SearchIndex::Status::Missing && m_rule == CatalogueChecker::SearchIndexRule::MayBeMissing))
         add(SearchIndex::describe(index, m_path));
@@ -117,6 +126,35 @@ bool FileCheck::checkIntegrity()
     return faults.isEmpty();
 }
 
+bool FileCheck::checkObjectKinds()
+{
+    // A view, or a virtual table, can stand for any table and never end (a recursive query
+    // fills the disk with temporary rows): every object the app or this check reads must hold
+    // stored rows, and that is settled from the schema alone, before any query reads one.
+    // SQLite's names ignore case, so "FRAGRANCE" stands for fragrance too.
+    QStringList names;
+    for (const TableInfo& table : CatalogueSchema::shipped().tables())
+        names << table.name;
+    names << QStringLiteral("search_index_fingerprint");
+    SqliteStatement statement(m_database, "select type, sql like 'create virtual table%' from sqlite_schema where name = ?1 collate nocase "
+                                          "and type in ('view', 'table')");
+    bool sound = true;
+    for (const QString& name : names) {
+        statement.bind(1, name);
+        if (statement.step() && (statement.text(0) == QLatin1String("view") || statement.integer(1) != 0)) {
+            add(QStringLiteral("%1 is a %2, not a table")
+                    .arg(name, statement.text(0) == QLatin1String("view") ? QStringLiteral("view") : QStringLiteral("virtual table")));
+            sound = false;
+        }
+        if (statement.failed()) {
+            add(QStringLiteral("the schema cannot be read: %1").arg(statement.errorMessage()));
+            return false;
+        }
+        statement.reset();
+    }
+    return sound;
+}
+
 void FileCheck::checkTable(const TableInfo& expected, const TableInfo& actual)
 {
     const bool byPosition = isReadByPosition(expected.name);
@@ -138,34 +176,45 @@ void FileCheck::checkTable(const TableInfo& expected, const TableInfo& actual)
             columnsSound = false;
         }
     }
+    for (const ColumnInfo& column : actual.columns) {
+        if (column.generated) {
+            add(QStringLiteral("%1.%2 is a generated column; a catalogue holds stored values only").arg(expected.name, column.name));
+            columnsSound = false;
+        }
+    }
     if (columnsSound)
         checkStoredTypes(expected, actual);
 }
 
 void FileCheck::checkStoredTypes(const TableInfo& expected, const TableInfo& actual)
 {
-    // One pass over the table counts, per column, the values of a foreign type.
+    // One pass over the table counts, per column, the values of a foreign type and the texts
+    // beyond the column's bound.
     QStringList counts;
-    for (const ColumnInfo& column : expected.columns)
-        counts << QStringLiteral("sum(typeof(\"%1\") not in ('null', %2))").arg(column.name, storedTypes(column.affinity));
+    for (const ColumnInfo& column : expected.columns) {
+        counts << QStringLiteral("sum(typeof(\"%1\") not in ('null', %2))").arg(column.name, storedTypes(column.affinity))
+               << QStringLiteral("sum(length(cast(\"%1\" as blob)) > %2)").arg(column.name).arg(textBound(expected.name, column.name));
+    }
     SqliteStatement statement(m_database, QStringLiteral("select %1 from \"%2\"").arg(counts.join(QLatin1String(", ")), actual.name));
     if (!statement.step()) {
         add(QStringLiteral("%1 cannot be read: %2").arg(expected.name, statement.errorMessage()));
         return;
     }
     for (size_t i = 0; i < expected.columns.size(); ++i) {
-        if (const qint64 wrong = statement.integer(int(i)); wrong > 0) {
+        const ColumnInfo& column = expected.columns[i];
+        if (const qint64 wrong = statement.integer(int(2 * i)); wrong > 0) {
             add(QStringLiteral("%1.%2 holds %3 values that are not %4")
-                    .arg(expected.name, expected.columns[i].name).arg(wrong).arg(QLatin1String(affinityName(expected.columns[i].affinity))));
+                    .arg(expected.name, column.name)
+                    .arg(wrong)
+                    .arg(QLatin1String(affinityName(column.affinity))));
+        }
+        if (const qint64 tooLong = statement.integer(int(2 * i + 1)); tooLong > 0) {
+            add(QStringLiteral("%1.%2 holds %3 values longer than %4 bytes")
+                    .arg(expected.name, column.name)
+                    .arg(tooLong)
+                    .arg(textBound(expected.name, column.name)));
         }
     }
-}
-
-bool FileCheck::isView(const QString& name)
-{
-    SqliteStatement statement(m_database, "select 1 from sqlite_schema where type = 'view' and name = ?");
-    statement.bind(1, name);
-    return statement.step();
 }
 
 void FileCheck::checkUpdateRow()
@@ -175,17 +224,23 @@ void FileCheck::checkUpdateRow()
     if (!statement.step())
         return;  // already reported by the column checks
     const qint64 rows = statement.integer(0);
-    // A time far ahead would make every later update look older, so none would ever come.
-    const double latest = double(QDateTime::currentSecsSinceEpoch() + kUpdateTimeAheadSeconds);
     if (rows == 0)
         add(QStringLiteral("data_update has no row; it needs one with the time of the last update"));
     else if (rows > 1)
         add(QStringLiteral("data_update has %1 rows, expected one").arg(rows));
     else if (statement.integer(1) != 1)
         add(QStringLiteral("data_update.last_update holds no time"));
-    else if (statement.real(2) > latest)
-        add(QStringLiteral("data_update.last_update is %1, more than a day from now")
-                .arg(QDateTime::fromSecsSinceEpoch(qint64(statement.real(2)), QTimeZone::utc()).toString(Qt::ISODate)));
+    else if (const QString problem = updateTimeProblem(statement.real(2), QDateTime::currentSecsSinceEpoch()); !problem.isEmpty())
+        add(problem);
+}
+
+void FileCheck::checkStockedRows()
+{
+    // The lists a shopper browses hold the stocked fragrances only: without one, every list is
+    // empty and no product code opens a product.
+    SqliteStatement statement(m_database, "select exists (select 1 from fragrance where stocked = 1)");
+    if (statement.step() && statement.integer(0) == 0)
+        add(QStringLiteral("fragrance has no stocked row: a shopper would find no product"));
 }
 
 } // namespace

@@ -7,10 +7,13 @@
 namespace olvy::catalog {
 
 // Verifies a catalogue file against what the app relies on: the file is an intact SQLite
-// database; every table exists as a table (not a view); the columns the app reads by position
-// are at those positions, the others exist by name, each with its declared type and holding only
-// values of that type; `data_update` has exactly one row with a time in it, no later than a day
-// from now; the search index is there and matches the rows. The file is opened read-only.
+// database; every table exists as a table (not a view or a virtual table: that is settled from
+// the schema before any row is read); the columns the app reads by position are at those
+// positions, the others exist by name, each with its declared type, none generated, holding
+// only values of that type and texts within the column's bound (textBound); `data_update` has
+// exactly one row with a time in it that passes updateTimeProblem; at least one fragrance is
+// stocked; the search index is there and matches the rows. The file is opened read-only, and
+// every statement of the check is stopped after a time limit, so a check always ends.
 // `olvy-catalog check` and the validation of every downloaded candidate
 // (DatabaseHelper::replaceDatabase) run these same rules.
 class CatalogueChecker {

@@ -1,6 +1,10 @@
 #include "data/CatalogueRules.h"
 
+#include <QDateTime>
 #include <QSet>
+#include <QTimeZone>
+
+#include <cmath>
 
 namespace olvy::catalog {
 
@@ -134,6 +138,42 @@ const std::vector<KeyRule>& keyRules()
         {"style", {"id"}},
     };
     return rules;
+}
+
+qint64 textBound(const QString& table, const QString& column)
+{
+    constexpr qint64 kShortText = 4 * 1024;
+    constexpr qint64 kLongText = 64 * 1024;
+    static const QSet<QString> longTexts = {
+        QStringLiteral("fragrance.sales_text"),
+        QStringLiteral("story.story"),
+        QStringLiteral("story.fr_story"),
+        QStringLiteral("story.nl_story"),
+        QStringLiteral("creative_direction.direction"),
+    };
+    return longTexts.contains(table + QLatin1Char('.') + column) ? kLongText : kShortText;
+}
+
+QString updateTimeProblem(double seconds, qint64 nowSeconds)
+{
+    // 2000-01-01 00:00 UTC, and how far ahead of the clock a time may be: a day covers any
+    // kiosk's time zone and drift.
+    constexpr double kEarliest = 946684800.0;
+    constexpr double kAheadSeconds = 86400.0;
+    if (!std::isfinite(seconds))
+        return QStringLiteral("data_update.last_update is not a finite time");
+    // Compared as doubles, so that no value is cast beyond what a 64-bit integer holds.
+    const auto shown = [seconds] {
+        constexpr double kYear9999 = 253402300799.0;
+        return seconds >= -kYear9999 && seconds <= kYear9999
+            ? QDateTime::fromSecsSinceEpoch(qint64(seconds), QTimeZone::utc()).toString(Qt::ISODate)
+            : QString::number(seconds, 'g', 6);
+    };
+    if (seconds < kEarliest)
+        return QStringLiteral("data_update.last_update is %1, before 2000-01-01").arg(shown());
+    if (seconds > double(nowSeconds) + kAheadSeconds)
+        return QStringLiteral("data_update.last_update is %1, more than a day from now").arg(shown());
+    return {};
 }
 
 bool isReadByPosition(const QString& table)

@@ -60,6 +60,19 @@ const std::vector<ColumnRule>& pictureColumns();
 const std::vector<ColumnRule>& productCodeColumns();
 const std::vector<KeyRule>& keyRules();
 
+// The most bytes a text of `table.column` may hold: a few KiB for names and other short
+// texts, more for the stories and sales texts a details screen scrolls through. A catalogue
+// with a longer text is refused: nothing on a screen shows it, and every read of its row would
+// carry it.
+qint64 textBound(const QString& table, const QString& column);
+
+// Why `seconds` (since 1970-01-01 00:00 UTC) cannot be a catalogue's update time when the clock
+// reads `nowSeconds`; empty when it can. The time must be a finite number, no earlier than
+// 2000-01-01 (update addresses carry a four-digit year) and at most a day ahead of the clock
+// (a later one would make every update look older, so none would ever come). The builder, the
+// publishing tools, the content server and every kiosk apply this one rule.
+QString updateTimeProblem(double seconds, qint64 nowSeconds);
+
 // The tables whose rows the app reads by position ("select *"), and the rest by name.
 bool isReadByPosition(const QString& table);
 

@@ -60,7 +60,8 @@ std::optional<CatalogueSchema> CatalogueSchema::read(const SqliteDatabase& datab
 {
     CatalogueSchema schema;
     SqliteStatement tables(database, "select name from sqlite_schema where type = 'table' and name not like 'sqlite_%' order by rowid");
-    SqliteStatement columns(database, "select name, type, \"notnull\", dflt_value is not null from pragma_table_info(?1) order by cid");
+    SqliteStatement columns(database, "select name, type, \"notnull\", dflt_value is not null, hidden in (2, 3) from pragma_table_xinfo(?1) "
+                                      "where hidden <> 1 order by cid");
     if (!tables.isValid() || !columns.isValid()) {
         *error = tables.isValid() ? columns.errorMessage() : tables.errorMessage();
         return std::nullopt;
@@ -76,6 +77,7 @@ std::optional<CatalogueSchema> CatalogueSchema::read(const SqliteDatabase& datab
             column.affinity = affinityOfDeclaredType(column.declaredType);
             column.notNull = columns.integer(2) != 0;
             column.hasDefault = columns.integer(3) != 0;
+            column.generated = columns.integer(4) != 0;
             table.columns.push_back(column);
         }
         columns.reset();

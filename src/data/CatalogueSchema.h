@@ -23,6 +23,9 @@ struct ColumnInfo {
     Affinity affinity = Affinity::Blob;
     bool notNull = false;
     bool hasDefault = false;
+    // Computed from the others ("generated always as"): not stored, and invisible to
+    // "pragma table_info", yet "select *" returns it.
+    bool generated = false;
 };
 
 struct TableInfo {
@@ -33,7 +36,8 @@ struct TableInfo {
     int indexOf(const QString& columnName) const;
 };
 
-// The tables of a catalogue, with their columns in stored order, as SQLite itself reports them.
+// The tables of a catalogue, with their columns in the order "select *" returns them (generated
+// ones among them), as SQLite itself reports them.
 class CatalogueSchema {
 public:
     // The schema every catalogue is built with (catalog/schema.sql, compiled in).

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace olvy {
@@ -41,9 +42,13 @@ bool columnFlag(sqlite3_stmt* statement, int position)
 
 OptionalDate columnDate(sqlite3_stmt* statement, int position)
 {
-    const double seconds = sqlite3_column_double(statement, position);
+    const double milliseconds = sqlite3_column_double(statement, position) * 1000.0;
+    // A time no 64-bit count of milliseconds holds (an infinity, -1e300) is no date; casting it
+    // would be undefined.
+    if (!(std::abs(milliseconds) < 9.0e18))
+        return std::nullopt;
     // Qt::UTC, not a QTimeZone: building a zone object for every row costs more than the row.
-    return QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000.0), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(qint64(milliseconds), Qt::UTC);
 }
 
 namespace {

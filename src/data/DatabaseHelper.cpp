@@ -10,10 +10,13 @@
 #include "platform/foundation/SystemLog.h"
 #include "platform/sqlite/SqliteStatement.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QTimeZone>
 
+#include <cmath>
 #include <cstdio>
 
 #include <sqlite3.h>
@@ -42,6 +45,36 @@ bool copyInto(const QString& source, QFile& destination, bool* written)
     }
     *written = *written && destination.flush();
     return true;
+}
+
+// The private copies of candidates, and the temporary files of QSaveFile beside the working file.
+const QStringList kLeftoverPatterns = {QStringLiteral("perfume_database.candidate-*"), QStringLiteral("perfume_database.sqlite.??????")};
+
+// A database in WAL mode makes every connection leave a "-wal" and "-shm" beside it. The
+// candidate is a whole file (a download brings no WAL with it), so marking it a rollback-journal
+// database (bytes 18 and 19 of its header) changes nothing of its content.
+bool convertFromWal(QFile& file)
+{
+    char versions[2] = {};
+    if (!file.seek(18) || file.read(versions, 2) != 2 || versions[0] != 2 || versions[1] != 2)
+        return true;
+    const char rollback[2] = {1, 1};
+    return file.seek(18) && file.write(rollback, 2) == 2 && file.flush();
+}
+
+// The working catalogue's place holds something that is not a file (a folder, a pipe, a link):
+// nothing could ever be copied there, so it is moved aside, under a name of its own.
+void moveAsideIfNoFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    if (info.isFile() && !info.isSymLink())
+        return;
+    const QString aside = path + QDateTime::currentDateTimeUtc().toString(QStringLiteral("'.aside-'yyyyMMddHHmmsszzz"));
+    const bool moved = std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
+    SystemLog::write(moved ? QStringLiteral("the working catalogue's place holds no file; moved it aside to %1").arg(aside)
+                           : QStringLiteral("the working catalogue's place holds no file and it cannot be moved aside"));
 }
 
 // The problems of a rejected candidate named in its one log line.
@@ -150,6 +183,7 @@ void DatabaseHelper::openWorkingFile()
         m_database.open(m_toolPath, SqliteDatabase::Mode::ReadOnly, &error);
     } else {
         const QString path = databasePath();
+        moveAsideIfNoFile(path);
         const bool damaged = QFileInfo::exists(damageMarkerPath());
         if (QFileInfo(path).isFile() && (damaged || !isUsableWorkingFile(path))) {
             SystemLog::write(QStringLiteral("the working catalogue is %1; copying it again from the bundle")
@@ -183,8 +217,12 @@ void DatabaseHelper::openWorkingFile()
 bool DatabaseHelper::openReader(SqliteDatabase& reader)
 {
     std::lock_guard lock(m_mutex);
-    // The working connection makes the working file (the bundle's copy) when needed.
-    return connection() && openForQueries(reader, workingPath());
+    // The working connection makes the working file (the bundle's copy) when needed. A reader
+    // that finds the file damaged marks it like the working connection does.
+    if (!connection() || !openForQueries(reader, workingPath()))
+        return false;
+    reader.setDamageHandler([this](const QString& message) { markDamaged(message); });
+    return true;
 }
 
 QString DatabaseHelper::workingPath() const
@@ -234,7 +272,54 @@ void DatabaseHelper::closeDatabase()
     closeConnection();
 }
 
-bool DatabaseHelper::replaceDatabase(const QString& path)
+void DatabaseHelper::removeLeftovers()
+{
+    QDir folder(FileSystem::documentsDirectory());
+    QStringList removed;
+    for (const QString& name : folder.entryList(kLeftoverPatterns, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (folder.remove(name))
+            removed << name;
+    }
+    if (!removed.isEmpty())
+        SystemLog::write(QStringLiteral("removed %1 files left by an interrupted replacement: %2").arg(removed.size()).arg(removed.join(QStringLiteral(", "))));
+}
+
+QString DatabaseHelper::rejectionAgainstWorking(const QString& path, double minimumSharePercent)
+{
+    // Both files are read on quiet connections of their own: a working catalogue that cannot
+    // answer (only the bundle's copy can lack a table) sets no bound, and the shared connection
+    // stays free meanwhile.
+    SqliteDatabase candidate(QStringLiteral("candidate"), SqliteDatabase::Reporting::Silent);
+    SqliteDatabase working(QStringLiteral("catalogue"), SqliteDatabase::Reporting::Silent);
+    if (!candidate.open(path, SqliteDatabase::Mode::ReadOnly))
+        return QStringLiteral("can't open database");
+    if (!working.open(workingPath(), SqliteDatabase::Mode::ReadOnly))
+        return {};
+    constexpr char kLastUpdate[] = "select max(last_update) from data_update";
+    constexpr char kStocked[] = "select count(*) from fragrance where stocked = 1";
+    SqliteStatement installed(working, kLastUpdate), offered(candidate, kLastUpdate);
+    SqliteStatement installedStock(working, kStocked), offeredStock(candidate, kStocked);
+    if (!offered.step() || !offeredStock.step())
+        return {};
+    // The candidate's time passed updateTimeProblem; the working one may be anything an older
+    // kiosk installed, so it is only compared, never converted.
+    const auto shown = [](double seconds) {
+        return std::isfinite(seconds) && std::abs(seconds) < 1e11
+            ? QDateTime::fromSecsSinceEpoch(qint64(seconds), QTimeZone::utc()).toString(Qt::ISODate)
+            : QString::number(seconds);
+    };
+    if (installed.step() && !installed.isNull(0) && !(offered.real(0) > installed.real(0)))
+        return QStringLiteral("new database rejected: its last update %1 is not newer than the installed catalogue's %2")
+            .arg(shown(offered.real(0)), shown(installed.real(0)));
+    if (installedStock.step() && double(offeredStock.integer(0)) * 100 < double(installedStock.integer(0)) * minimumSharePercent)
+        return QStringLiteral("new database rejected: it stocks %1 fragrances, fewer than %2 % of the installed catalogue's %3")
+            .arg(offeredStock.integer(0))
+            .arg(minimumSharePercent)
+            .arg(installedStock.integer(0));
+    return {};
+}
+
+bool DatabaseHelper::replaceDatabase(const QString& path, double minimumSharePercent)
 {
     const QString notCopied = QStringLiteral("could not copy the new database into place; keeping the old one");
     if (!QFileInfo::exists(path)) {
@@ -254,12 +339,14 @@ bool DatabaseHelper::replaceDatabase(const QString& path)
         SystemLog::write(QStringLiteral("can't open database"));
         return false;
     }
-    if (!written) {
+    if (!written || !convertFromWal(candidate)) {
         SystemLog::write(notCopied);
         return false;
     }
     // Validation needs no lock: it never touches the working connection.
-    const QString rejection = rejectionOfCandidate(candidate.fileName());
+    QString rejection = rejectionOfCandidate(candidate.fileName());
+    if (rejection.isEmpty())
+        rejection = rejectionAgainstWorking(candidate.fileName(), minimumSharePercent);
     if (!rejection.isEmpty()) {
         SystemLog::write(rejection);
         return false;

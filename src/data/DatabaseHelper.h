@@ -34,8 +34,15 @@ public:
     sqlite3* database();
     void closeDatabase();
     // Validates the candidate at `path` and, if it passes, makes a copy of it the working
-    // database. Returns whether the working database was replaced.
-    bool replaceDatabase(const QString& path);
+    // database. Besides the catalogue checks, a candidate must be newer than the working
+    // catalogue (a replayed older one, however well signed, is no update) and stock at least
+    // `minimumSharePercent` % as many fragrances as it (a truncated export is no update either).
+    // Returns whether the working database was replaced.
+    bool replaceDatabase(const QString& path, double minimumSharePercent = kDefaultMinimumSharePercent);
+    static constexpr double kDefaultMinimumSharePercent = 50;
+    // Removes what replacements and copies killed half-way left in the kiosk's folder (their
+    // private files, by their names). Called once at launch, before any replacement can run.
+    static void removeLeftovers();
     // When SQLite has found the working file damaged, replaces it from the bundle now.
     // Returns whether it did.
     bool healDamage();
@@ -76,6 +83,8 @@ private:
     // The file the connections open: the tool's, or the working catalogue.
     QString workingPath() const;
     void markDamaged(const QString& message);
+    // Why the validated candidate at `path` is no update of the working catalogue; empty when it is.
+    QString rejectionAgainstWorking(const QString& path, double minimumSharePercent);
 
     std::recursive_mutex m_mutex;
     SqliteDatabase m_database;

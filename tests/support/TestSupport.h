@@ -56,6 +56,10 @@ inline const char* const kUnreachableBaseUrl = "http://127.0.0.1:0";
 // The catalogue schema of the application.
 QString schemaSql();
 
+// An update time every catalogue check accepts (2025-01-01 00:00 UTC); fixtures date their
+// later updates from it.
+inline constexpr qint64 kUpdateTime = 1735689600;
+
 // Creates an SQLite file at `path` running `sql` (several statements); fails the test on error.
 void createDatabase(const QString& path, const QString& sql);
 // The schema plus `inserts`, at `path`.

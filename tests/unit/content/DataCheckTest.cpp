@@ -292,18 +292,18 @@ TEST_F(DataCheckTest, HostileUpdateAnswersLeaveTheWorkingCatalogueAsItWasWithOne
     };
     const std::vector<Case> cases = {
         {"a body stated at 3 GiB", test::HostileServer::endless(qint64(3) << 30), QString(),
-         QStringLiteral("update refused: the answer states 3221225472 bytes, more than the 1073741824 accepted")},
+            QStringLiteral("update refused: the answer states 3221225472 bytes, more than the 1073741824 accepted")},
         {"an endless body", test::HostileServer::endless(), QStringLiteral("<key>max_catalogue_mb</key><integer>2</integer>"),
-         QStringLiteral("update refused: the answer is longer than the 2097152 bytes accepted")},
+            QStringLiteral("update refused: the answer is longer than the 2097152 bytes accepted")},
         {"an HTML page", test::HostileServer::file("<html><body>Sign in to the shop Wi-Fi</body></html>", "text/html"), QString(),
-         QStringLiteral("new database doesn't have the correct table")},
+            QStringLiteral("new database doesn't have the correct table")},
         {"fragrance an endless view", test::HostileServer::file(catalogueBytes(view + newer)), QString(),
-         QStringLiteral("new database rejected: fragrance is a view, not a table")},
+            QStringLiteral("new database rejected: fragrance is a view, not a table")},
         {"text in a number column",
-         test::HostileServer::file(catalogueBytes(test::schemaSql() + newer + QStringLiteral("insert into fragrance (id, name) values ('x1', 'Odd');"))),
-         QString(), QStringLiteral("new database rejected: fragrance.id holds 1 values that are not integer")},
-        {"two update rows", test::HostileServer::file(catalogueBytes(test::schemaSql() + newer + test::updateRow(1))), QString(),
-         QStringLiteral("new database rejected: data_update has 2 rows, expected one")},
+            test::HostileServer::file(catalogueBytes(test::schemaSql() + newer + QStringLiteral("insert into fragrance (id, name) values ('x1', 'Odd');"))),
+            QString(), QStringLiteral("new database rejected: fragrance.id holds 1 values that are not integer")},
+        {"two update rows", test::HostileServer::file(catalogueBytes(test::schemaSql() + newer + test::updateRow(1) + test::fragranceRow(1, QStringLiteral("New"), QString(), QString()))), QString(),
+            QStringLiteral("new database rejected: data_update has 2 rows, expected one")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

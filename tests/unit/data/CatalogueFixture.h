@@ -26,18 +26,20 @@ public:
     void useCatalogue(const QString& inserts)
     {
         DatabaseHelper::sharedInstance().closeDatabase();
-        createCatalogue(DatabaseHelper::databasePath(), QStringLiteral("insert into data_update values (1);") + inserts);
+        createCatalogue(DatabaseHelper::databasePath(), QStringLiteral("insert into data_update values (%1);").arg(kUpdateTime) + inserts);
     }
 
-    // Replaces the working catalogue the way a content update does; `indexed`: with the search
-    // indexes, as the catalogue tools build it.
+    // Replaces the working catalogue the way a content update does, each replacement newer than
+    // the last, whatever its size, with a stocked fragrance (without a name, so no list or search
+    // shows it) as every installable catalogue has; `indexed`: with the search indexes, as the
+    // catalogue tools build it.
     void replaceCatalogue(const QString& inserts, bool indexed = false)
     {
         const QString path = home.filePath(QStringLiteral("replacement.sqlite"));
-        createCatalogue(path, inserts + QStringLiteral("insert into data_update values (1);"));
+        createCatalogue(path, inserts + QStringLiteral("insert into fragrance (id, stocked) values (9999, 1); insert into data_update values (%1);").arg(kUpdateTime + ++m_replacements));
         if (indexed)
             buildSearchIndex(path);
-        ASSERT_TRUE(DatabaseHelper::sharedInstance().replaceDatabase(path));
+        ASSERT_TRUE(DatabaseHelper::sharedInstance().replaceDatabase(path, 0));
     }
 
     // Adds the search indexes to the catalogue at `path` as the catalogue tools do.
@@ -57,6 +59,9 @@ public:
     }
 
     TemporaryHome home;
+
+private:
+    int m_replacements = 0;
 };
 
 // The names of records, in order, for comparing lists at a glance.

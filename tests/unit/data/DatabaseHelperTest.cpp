@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <thread>
@@ -56,7 +57,7 @@ public:
     QString catalogueCandidate(double seconds)
     {
         QString path = home.filePath(QStringLiteral("catalogue-candidate.sqlite"));
-        test::createCatalogue(path, QStringLiteral("insert into data_update values (%1);").arg(seconds, 0, 'f', 0));
+        test::createCatalogue(path, QStringLiteral("insert into data_update values (%1); insert into fragrance (id, stocked) values (1, 1);").arg(seconds, 0, 'f', 0));
         return path;
     }
 
@@ -154,7 +155,8 @@ TEST_F(DatabaseHelperTest, RejectedCandidatesLeaveTheWorkingDatabaseAndItsStatem
 
 TEST_F(DatabaseHelperTest, CandidatesTheAppCannotUseAreRejectedWithOneLineAndTheWorkingFileKept)
 {
-    const QString update = QStringLiteral("insert into data_update values (7000);");
+    const QString update = QStringLiteral("insert into data_update values (%1);").arg(test::kUpdateTime + 7000);
+    const QString stocked = QStringLiteral("insert into fragrance (id, stocked) values (1, 1);");
     QString endlessView = test::replacingTable(
         QStringLiteral("fragrance"),
         QStringLiteral("create view fragrance as with recursive n(i) as (select 1 union all select i + 1 from n) select i as id from n;"));
@@ -166,20 +168,19 @@ TEST_F(DatabaseHelperTest, CandidatesTheAppCannotUseAreRejectedWithOneLineAndThe
         QString problem;  // named in the line "new database rejected: ..."
     };
     const std::vector<Case> cases = {
-        {"no fragrance table", test::replacingTable(QStringLiteral("fragrance"), QString()).remove(QRegularExpression(
-                                   QStringLiteral("create index \\w+ on fragrance \\([a-z_]+\\);"))) + update,
-         QStringLiteral("table fragrance is missing")},
+        {"no fragrance table", test::replacingTable(QStringLiteral("fragrance"), QString()).remove(QRegularExpression(QStringLiteral("create index \\w+ on fragrance \\([a-z_]+\\);"))) + update,
+            QStringLiteral("table fragrance is missing")},
         {"fragrance an endless view", endlessView + update, QStringLiteral("fragrance is a view, not a table")},
-        {"columns swapped", test::replacingTable(QStringLiteral("gender"), QStringLiteral("create table gender (name text, id integer, last_modified real);")) + update,
-         QStringLiteral("gender: column 0 is name, expected id; gender: column 1 is id, expected name")},
-        {"text in a number column", test::schemaSql() + update + QStringLiteral("insert into family (id, name) values ('three', 'Woody');"),
-         QStringLiteral("family.id holds 1 values that are not integer")},
-        {"no update row", test::schemaSql(), QStringLiteral("data_update has no row; it needs one with the time of the last update")},
-        {"two update rows", test::schemaSql() + QStringLiteral("insert into data_update values (7000), (8000);"),
-         QStringLiteral("data_update has 2 rows, expected one")},
-        {"an update time two days ahead", test::schemaSql() + QStringLiteral("insert into data_update values (%1);").arg(twoDaysAhead),
-         QStringLiteral("data_update.last_update is %1, more than a day from now")
-             .arg(QDateTime::fromSecsSinceEpoch(twoDaysAhead, QTimeZone::utc()).toString(Qt::ISODate))},
+        {"columns swapped", test::replacingTable(QStringLiteral("gender"), QStringLiteral("create table gender (name text, id integer, last_modified real);")) + update + stocked,
+            QStringLiteral("gender: column 0 is name, expected id; gender: column 1 is id, expected name")},
+        {"text in a number column", test::schemaSql() + update + stocked + QStringLiteral("insert into family (id, name) values ('three', 'Woody');"),
+            QStringLiteral("family.id holds 1 values that are not integer")},
+        {"no update row", test::schemaSql() + stocked, QStringLiteral("data_update has no row; it needs one with the time of the last update")},
+        {"two update rows", test::schemaSql() + stocked + QStringLiteral("insert into data_update values (%1), (%2);").arg(test::kUpdateTime + 7000).arg(test::kUpdateTime + 8000),
+            QStringLiteral("data_update has 2 rows, expected one")},
+        {"an update time two days ahead", test::schemaSql() + stocked + QStringLiteral("insert into data_update values (%1);").arg(twoDaysAhead),
+            QStringLiteral("data_update.last_update is %1, more than a day from now")
+                .arg(QDateTime::fromSecsSinceEpoch(twoDaysAhead, QTimeZone::utc()).toString(Qt::ISODate))},
     };
     DataUpdateManager manager;
     for (const Case& c : cases) {
@@ -204,9 +205,9 @@ TEST_F(DatabaseHelperTest, AcceptedCandidateIsReadByTheNextQueryAndStaysInPlace)
 {
     DataUpdateManager manager;
     EXPECT_EQ(manager.lastUpdateDate()->toSecsSinceEpoch(), 1000);
-    const QString path = catalogueCandidate(7000);
+    const QString path = catalogueCandidate(test::kUpdateTime + 7000);
     EXPECT_TRUE(DatabaseHelper::sharedInstance().replaceDatabase(path));
-    EXPECT_EQ(manager.lastUpdateDate()->toSecsSinceEpoch(), 7000);
+    EXPECT_EQ(manager.lastUpdateDate()->toSecsSinceEpoch(), test::kUpdateTime + 7000);
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_FALSE(QDir(FileSystem::documentsDirectory()).entryList({QStringLiteral("*.sqlite.*")}, QDir::Files).size());
 }
@@ -216,11 +217,51 @@ TEST_F(DatabaseHelperTest, AFailedCopyIsReportedAsNoReplacement)
     DatabaseHelper::sharedInstance().closeDatabase();
     // Nothing can be renamed over a folder standing where the working file goes.
     QDir().mkpath(DatabaseHelper::databasePath());
-    const QString path = catalogueCandidate(7000);
+    const QString path = catalogueCandidate(test::kUpdateTime + 7000);
     SystemLog::Capture log;
     EXPECT_FALSE(DatabaseHelper::sharedInstance().replaceDatabase(path));
-    EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("could not copy the new database into place; keeping the old one"),
-                                        QStringLiteral("catalogue: can't open the working catalogue: disk I/O error")}));
+    const QStringList lines = log.lines();
+    ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join(u'\n'));
+    EXPECT_EQ(lines[0], QStringLiteral("could not copy the new database into place; keeping the old one"));
+    // The folder is no working catalogue either: it goes aside and the bundle's copy serves.
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("the working catalogue's place holds no file; moved it aside to ") + DatabaseHelper::databasePath()))
+        << qPrintable(lines[1]);
+    EXPECT_EQ(lastUpdateSeconds(), 1000);
+}
+
+TEST_F(DatabaseHelperTest, WhateverIsNoFileWhereTheWorkingCatalogueBelongsIsMovedAsideAndTheBundleCopied)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"a folder with a file in it", [](const QString& path) {
+             QDir().mkpath(path);
+             test::createDatabase(QDir(path).filePath(QStringLiteral("inside.sqlite")), updateTable(test::kUpdateTime));
+         }},
+        {"a pipe", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"a link to a catalogue elsewhere", [this](const QString& path) {
+             const QString elsewhere = home.filePath(QStringLiteral("elsewhere.sqlite"));
+             test::createDatabase(elsewhere, updateTable(test::kUpdateTime));
+             ASSERT_TRUE(QFile::link(elsewhere, path));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DatabaseHelper::sharedInstance().closeDatabase();
+        const QString working = DatabaseHelper::databasePath();
+        QFile::remove(working);
+        c.make(working);
+        SystemLog::Capture log;
+        EXPECT_EQ(lastUpdateSeconds(), 1000);
+        EXPECT_TRUE(QFileInfo(working).isFile() && !QFileInfo(working).isSymLink());
+        ASSERT_EQ(log.lines().size(), 1) << qPrintable(log.lines().join(u'\n'));
+        const QString aside = log.lines()[0].section(QStringLiteral(" moved it aside to "), 1);
+        EXPECT_TRUE(QFileInfo(aside).exists() || QFileInfo(aside).isSymLink()) << qPrintable(log.lines()[0]);
+        QDir(aside).removeRecursively();
+        QFile::remove(aside);
+    }
 }
 
 TEST_F(DatabaseHelperTest, AWorkingFileTheAppCannotStartFromIsCopiedAgainFromTheBundle)
@@ -357,7 +398,7 @@ TEST_F(DatabaseHelperTest, AManagerOnAThreadsOwnConnectionLeavesItsClassStatemen
 
 TEST_F(DatabaseHelperTest, BackgroundQueriesSurviveCloseAndReplaceOnAnotherThread)
 {
-    const QString newer = catalogueCandidate(9000);
+    const QString newer = catalogueCandidate(test::kUpdateTime + 9000);
     std::atomic<bool> stop = false;
     std::atomic<int> torn = 0;
     std::thread reader([&] {
@@ -365,7 +406,7 @@ TEST_F(DatabaseHelperTest, BackgroundQueriesSurviveCloseAndReplaceOnAnotherThrea
         while (!stop) {
             const auto date = manager.lastUpdateDate();
             const qint64 seconds = date ? date->toSecsSinceEpoch() : -1;
-            if (seconds != 1000 && seconds != 9000)
+            if (seconds != 1000 && seconds != test::kUpdateTime + 9000)
                 ++torn;
         }
     });
@@ -376,7 +417,7 @@ TEST_F(DatabaseHelperTest, BackgroundQueriesSurviveCloseAndReplaceOnAnotherThrea
     stop = true;
     reader.join();
     EXPECT_EQ(torn.load(), 0);
-    EXPECT_EQ(lastUpdateSeconds(), 9000);
+    EXPECT_EQ(lastUpdateSeconds(), test::kUpdateTime + 9000);
 }
 
 } // namespace
