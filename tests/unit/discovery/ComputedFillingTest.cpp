@@ -135,7 +135,7 @@ TEST_F(ComputedFillingTest, ACatalogueWithoutTheTableShowsItsEditorialRowsOnly)
     EXPECT_TRUE(RecommendationManager().findComputedRecommendationsforFragrance(fragrance(5, 3)).isEmpty());
     // A replacement that brings the table brings its suggestions.
     const QString path = home.filePath(QStringLiteral("replacement.sqlite"));
-    test::createCatalogue(path, QString::fromLatin1(kFragrances) + editorialRows(3) + QStringLiteral("insert into data_update values (1);"));
+    test::createCatalogue(path, QString::fromLatin1(kFragrances) + editorialRows(3) + QStringLiteral("insert into data_update values (%1);").arg(test::kUpdateTime + 1));
     addComputedRows(path);
     ASSERT_TRUE(DatabaseHelper::sharedInstance().replaceDatabase(path));
     EXPECT_EQ(similar(1, 1, 4), (QList<qint64>{11, 12, 13, 21}));
