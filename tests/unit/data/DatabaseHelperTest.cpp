@@ -201,6 +201,83 @@ TEST_F(DatabaseHelperTest, CandidatesTheAppCannotUseAreRejectedWithOneLineAndThe
     EXPECT_TRUE(QDir(FileSystem::documentsDirectory()).entryList({QStringLiteral("*candidate*")}, QDir::Files).isEmpty());
 }
 
+// A candidate that passes every check of its own is still no update when it is older than the
+// installed catalogue (a replayed file, however well signed) or would leave most products out.
+TEST_F(DatabaseHelperTest, CandidatesThatAreNoUpdateOfTheInstalledCatalogueAreRefusedWithTheirLine)
+{
+    const auto catalogue = [this](qint64 seconds, int stocked) {
+        QString rows = QStringLiteral("insert into data_update values (%1);").arg(seconds);
+        for (int id = 1; id <= 4; ++id)
+            rows += QStringLiteral("insert into fragrance (id, stocked) values (%1, %2);").arg(id).arg(id <= stocked ? 1 : 0);
+        const QString path = home.filePath(QStringLiteral("c%1-%2.sqlite").arg(seconds).arg(stocked));
+        test::createCatalogue(path, rows);
+        return path;
+    };
+    const qint64 installed = test::kUpdateTime + 7000;
+    ASSERT_TRUE(DatabaseHelper::sharedInstance().replaceDatabase(catalogue(installed, 4)));
+    const auto iso = [](qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).toString(Qt::ISODate); };
+    struct Case {
+        const char* what;
+        qint64 seconds;
+        int stocked;
+        double share;
+        QString line;  // empty: installed
+    };
+    const Case cases[] = {
+        {"a year older", installed - 365 * 86400, 4, 50,
+         QStringLiteral("new database rejected: its last update %1 is not newer than the installed catalogue's %2").arg(iso(installed - 365 * 86400), iso(installed))},
+        {"as old", installed, 4, 50,
+         QStringLiteral("new database rejected: its last update %1 is not newer than the installed catalogue's %2").arg(iso(installed), iso(installed))},
+        {"a quarter of the stock", installed + 1, 1, 50,
+         QStringLiteral("new database rejected: it stocks 1 fragrances, fewer than 50 % of the installed catalogue's 4")},
+        {"a quarter, with a share set lower", installed + 1, 1, 25, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SystemLog::Capture log;
+        EXPECT_EQ(DatabaseHelper::sharedInstance().replaceDatabase(catalogue(c.seconds, c.stocked), c.share), c.line.isEmpty());
+        EXPECT_EQ(log.lines(), c.line.isEmpty() ? QStringList() : QStringList{c.line});
+        EXPECT_EQ(lastUpdateSeconds(), c.line.isEmpty() ? c.seconds : installed);
+    }
+}
+
+// A WAL candidate is installed as a rollback-journal file: no "-wal" or "-shm" is ever left.
+TEST_F(DatabaseHelperTest, AWalCandidateLeavesNothingBesideTheWorkingFile)
+{
+    const QString path = catalogueCandidate(test::kUpdateTime + 7000);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "pragma journal_mode = wal", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_TRUE(DatabaseHelper::sharedInstance().replaceDatabase(path));
+    EXPECT_EQ(lastUpdateSeconds(), test::kUpdateTime + 7000);
+    DatabaseHelper::sharedInstance().closeDatabase();
+    EXPECT_EQ(lastUpdateSeconds(), test::kUpdateTime + 7000);
+    EXPECT_EQ(QDir(FileSystem::documentsDirectory()).entryList(QDir::Files), QStringList{QStringLiteral("perfume_database.sqlite")});
+}
+
+// What a replacement killed half-way leaves goes at the next start, and nothing else does.
+TEST_F(DatabaseHelperTest, LeftoversOfKilledReplacementsAreRemovedWithOneLine)
+{
+    const QDir documents(FileSystem::documentsDirectory());
+    const QStringList leftovers = {QStringLiteral("perfume_database.candidate-Ab12Cd"), QStringLiteral("perfume_database.candidate-Ab12Cd-journal"),
+                                   QStringLiteral("perfume_database.sqlite.x1Y2z3")};
+    const QStringList kept = {QStringLiteral("notes.candidate-Ab12Cd"), QStringLiteral("perfume_database.sqlite.aside-20270104101500000"),
+                              QStringLiteral("perfume_database.damaged")};
+    for (const QString& name : leftovers + kept) {
+        QFile file(documents.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    SystemLog::Capture log;
+    DatabaseHelper::removeLeftovers();
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("removed 3 files left by an interrupted replacement: ") + leftovers.join(QStringLiteral(", "))});
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(documents.exists(name)) << qPrintable(name);
+    for (const QString& name : kept)
+        EXPECT_TRUE(documents.exists(name)) << qPrintable(name);
+}
+
 TEST_F(DatabaseHelperTest, AcceptedCandidateIsReadByTheNextQueryAndStaysInPlace)
 {
     DataUpdateManager manager;
