@@ -9,9 +9,9 @@ packages=(
   cmake g++ ninja-build pkg-config
   # libraries
   libcpp-httplib-dev libcurl4-openssl-dev libgl-dev libicu-dev libplist-dev libpq-dev libsqlite3-dev libssl-dev
-  libxkbcommon-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev
+  libxkbcommon-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev
   # tests and benchmarks
-  libbenchmark-dev libgmock-dev libgtest-dev poppler-utils postgresql python3 sqlite3 xauth xvfb
+  chromium libbenchmark-dev libgmock-dev libgtest-dev poppler-utils postgresql python3 sqlite3 xauth xvfb
   # format and lint (scripts/lint.sh)
   clang-format clang-tidy
   # fonts

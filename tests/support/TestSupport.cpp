@@ -41,7 +41,9 @@ void linkBundleWithAddresses(const QString& builtBundle, const QString& destinat
     if (!source.open(QIODevice::ReadOnly))
         ADD_FAILURE() << "cannot read the built configuration";
     QByteArray config = source.readAll();
+    // The demonstration's content server and its insights collector.
     config.replace("http://127.0.0.1:8765", baseUrl.toUtf8());
+    config.replace("http://127.0.0.1:8766", baseUrl.toUtf8());
     QString text = QString::fromUtf8(config);
     for (const auto& [key, value] : entries) {
         // The key's own entry goes; the new one closes the top-level dictionary.
@@ -68,6 +70,15 @@ void copyBundleResources(const QString& builtBundle, const QString& destination,
         const QString target = QDir(destination).filePath(file);
         QDir().mkpath(QFileInfo(target).path());
         QFile::copy(built.filePath(file), target);
+    }
+    // A test's uploads never reach a demonstration collector running on this machine.
+    QFile config(QDir(destination).filePath(files.first()));
+    if (config.open(QIODevice::ReadOnly)) {
+        QByteArray text = config.readAll();
+        config.close();
+        text.replace("http://127.0.0.1:8766", kUnreachableBaseUrl);
+        if (config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            config.write(text);
     }
 }
 

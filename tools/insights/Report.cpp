@@ -119,7 +119,8 @@ ReportPage demandPage(SqlConnection& db, const ReportFilter& filter)
 ReportPage journeysPage(SqlConnection& db, const ReportFilter& filter)
 {
     ReportPage page{QStringLiteral("journeys"), {}};
-    std::vector<SqlRow> roads = db.rows(QStringLiteral("SELECT to_screen, SUM(hits) FROM daily_steps WHERE from_screen = 'Home' AND")
+    // Back to the intro from the home screen is an idle reset there, not a road.
+    std::vector<SqlRow> roads = db.rows(QStringLiteral("SELECT to_screen, SUM(hits) FROM daily_steps WHERE from_screen = 'Home' AND to_screen <> 'Intro' AND")
                                             + kFiltered + QStringLiteral("GROUP BY to_screen"),
                                         filterParameters(filter));
     order(roads, 1);

@@ -134,19 +134,51 @@ bool isNumberColumn(const ReportTable& table, int column)
     return !table.rows.empty() && std::holds_alternative<qint64>(table.rows.front()[size_t(column)]);
 }
 
-// Horizontal bars of the table's column `column` for its first ten rows.
-QString barChart(const ReportTable& table, int column)
+// The number a row's bar shows: its first count, or for the shares both kinds together (the
+// order of their rows).
+qint64 barValue(const ReportTable& table, const SqlRow& row)
+{
+    return table.name == QLatin1String("shares") ? integerOf(row[1]) + integerOf(row[2]) : integerOf(row[1]);
+}
+
+// One column a day, in order, for a table of days and counts.
+QString columnChart(const ReportTable& table)
+{
+    if (table.rows.empty())
+        return {};
+    qint64 largest = 1;
+    for (const SqlRow& row : table.rows)
+        largest = std::max(largest, integerOf(row[1]));
+    const double step = 520.0 / double(table.rows.size());
+    QString svg = QStringLiteral("<svg role=\"img\" width=\"520\" height=\"120\" viewBox=\"0 0 520 120\">");
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        const double height = 96.0 * double(integerOf(table.rows[i][1])) / double(largest);
+        svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"#b89b72\"><title>%5: %6</title></rect>")
+                   .arg(double(i) * step + 1, 0, 'f', 1)
+                   .arg(100.0 - height, 0, 'f', 1)
+                   .arg(std::max(step - 2, 1.0), 0, 'f', 1)
+                   .arg(height, 0, 'f', 1)
+                   .arg(escaped(textOf(table.rows[i][0])))
+                   .arg(integerOf(table.rows[i][1]));
+    }
+    svg += QStringLiteral("<text x=\"0\" y=\"116\" font-size=\"11\" fill=\"#777\">%1</text>").arg(escaped(textOf(table.rows.front()[0])));
+    svg += QStringLiteral("<text x=\"520\" y=\"116\" font-size=\"11\" fill=\"#777\" text-anchor=\"end\">%1</text>").arg(escaped(textOf(table.rows.back()[0])));
+    return svg + QStringLiteral("</svg>");
+}
+
+// Horizontal bars for the table's first ten rows.
+QString barChart(const ReportTable& table)
 {
     const size_t count = std::min<size_t>(table.rows.size(), 10);
     if (count == 0)
         return {};
     qint64 largest = 1;
     for (size_t i = 0; i < count; ++i)
-        largest = std::max(largest, integerOf(table.rows[i][size_t(column)]));
+        largest = std::max(largest, barValue(table, table.rows[i]));
     const int rowHeight = 22;
     QString svg = QStringLiteral("<svg role=\"img\" width=\"520\" height=\"%1\" viewBox=\"0 0 520 %1\">").arg(int(count) * rowHeight);
     for (size_t i = 0; i < count; ++i) {
-        const qint64 value = integerOf(table.rows[i][size_t(column)]);
+        const qint64 value = barValue(table, table.rows[i]);
         const double width = 300.0 * double(value) / double(largest);
         const int y = int(i) * rowHeight;
         svg += QStringLiteral("<text x=\"0\" y=\"%1\" font-size=\"12\" fill=\"#444\">%2</text>")
@@ -205,8 +237,10 @@ QString tableHtml(const ReportPage& page, const ReportTable& table, const Report
     if (table.rows.empty())
         return html + QStringLiteral("<p class=\"quiet\">—</p></section>");
     const bool trend = table.name == QLatin1String("out_of_stock");
-    if (table.columns.size() > 1 && isNumberColumn(table, 1) && table.name != QLatin1String("kiosks"))
-        html += barChart(table, 1);
+    if (table.name == QLatin1String("sessions"))
+        html += columnChart(table);
+    else if (table.columns.size() > 1 && isNumberColumn(table, 1))
+        html += barChart(table);
     std::map<QString, std::vector<qint64>> weekly;
     if (trend) {
         if (const ReportTable* weeks = page.table(QStringLiteral("out_of_stock_weeks"))) {

@@ -94,6 +94,7 @@ private:
     {
         const QString language = QString::fromLatin1(kLanguages[pick(kLanguages.size())]);
         const size_t before = batch.hits.size();
+        QString lastScreen;
         const auto add = [&](const char* type, const QString& screen, const char* category, const QString& action, const QString& label,
                              const QMap<QString, QString>& fields = {}) {
             if (qint64(batch.hits.size() - before) >= room)
@@ -106,12 +107,13 @@ private:
             hit.trackingId = QStringLiteral("OLVY-SYNTH");
             hit.screenName = screen;
             hit.language = language;
-            if (category) {
+            if (category)
                 hit.category = QString::fromLatin1(category);
-                hit.action = action;
-                hit.label = label;
-            }
+            hit.action = action;
+            hit.label = label;
             hit.fields = fields;
+            if (hit.type == QLatin1String("screenview"))
+                lastScreen = screen;
             batch.hits.push_back(std::move(hit));
         };
         add("screenview", QStringLiteral("Intro"), nullptr, {}, {});
@@ -120,7 +122,8 @@ private:
         add("screenview", road, nullptr, {}, {});
         if (road == QLatin1String("Direct Search") && chance(0.15))
             add("event", road, "ui_action", QStringLiteral("search_no_match"), QString::fromLatin1(kUnmatched[pick(kUnmatched.size())]).toUpper());
-        const size_t views = 1 + pick(3);
+        // Some leave at the road's own screen, the others after a fragrance or three.
+        const size_t views = pick(4);
         for (size_t i = 0; i < views; ++i) {
             // Popular names come up more often.
             const size_t index = std::min(pick(kFragrances.size()), pick(kFragrances.size()));
@@ -137,9 +140,9 @@ private:
             }
         }
         if (chance(0.7))
-            add("event", QStringLiteral("Fragrance View"), "ui_action", QStringLiteral("idle_reset"), {});
+            add("event", lastScreen, "ui_action", QStringLiteral("idle_reset"), {});
         if (chance(0.001))
-            add("exception", road, nullptr, {}, {});
+            add("exception", road, nullptr, chance(0.7) ? QStringLiteral("SIGSEGV") : QStringLiteral("terminate"), {});
         return qint64(batch.hits.size() - before);
     }
 

@@ -127,7 +127,15 @@ Analytics::~Analytics()
 void Analytics::configure(const QVariantMap& config)
 {
     setEndpoint(config.value(QStringLiteral("analytics_endpoint")).toString());
+    const QByteArray token = config.value(QStringLiteral("analytics_token")).toString().trimmed().toUtf8();
+    d->call([w = d->worker, token] { w->setToken(token); });
     setOutboxLimit(int(numberSetting(config, QStringLiteral("analytics_outbox_limit"), {Outbox::kDefaultLimit, 1, 1000000})));
+    const QString interval = QStringLiteral("analytics_upload_seconds");
+    if (config.contains(interval)) {
+        UploadPolicy policy;
+        policy.interval = std::chrono::milliseconds(qRound64(1000 * numberSetting(config, interval, {60, 1, 3600})));
+        setUploadPolicy(policy);
+    }
 }
 
 void Analytics::setEndpoint(const QString& url)

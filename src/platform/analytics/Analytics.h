@@ -53,8 +53,11 @@ public:
     Analytics(const Analytics&) = delete;
     Analytics& operator=(const Analytics&) = delete;
 
-    // Reads "analytics_endpoint" (collector address; uploads are off without it) and
-    // "analytics_outbox_limit" (most hits kept; the oldest go first) from the configuration.
+    // Reads "analytics_endpoint" (collector address; uploads are off without it),
+    // "analytics_token" (the collector's ingest token, sent as a bearer token) and
+    // "analytics_outbox_limit" (most hits kept; the oldest go first) and, when present,
+    // "analytics_upload_seconds" (how often a batch goes; 1 to 3600, default 60) from the
+    // configuration.
     void configure(const QVariantMap& config);
     // An http or https address; anything else switches uploading off.
     void setEndpoint(const QString& url);

@@ -139,6 +139,11 @@ void OutboxWorker::setSender(const UploadSender& sender)
     m_sender = sender;
 }
 
+void OutboxWorker::setToken(const QByteArray& token)
+{
+    m_token = token;
+}
+
 void OutboxWorker::scheduleUpload(std::chrono::milliseconds delay)
 {
     if (!m_outbox || m_reply || !m_endpoint.isValid() || m_endpoint.isEmpty()) {
@@ -161,6 +166,8 @@ void OutboxWorker::upload()
     m_droppedSent = m_outbox->droppedCount();
     QNetworkRequest request(m_endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    if (!m_token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + m_token);
     request.setTransferTimeout(30000);
     m_reply = m_network->post(request, uploadBody(m_outbox->installationId(), m_droppedSent, m_outbox->count() - qint64(hits.size()), m_sender, hits));
     // An endless reply must not keep the network thread from taking its abort.

@@ -47,6 +47,7 @@ public:
     void setLimit(int hits);
     void setPolicy(const UploadPolicy& policy);
     void setSender(const UploadSender& sender);
+    void setToken(const QByteArray& token);
 
     // The installation identifier, once start() has opened the outbox.
     QString installationId() const;
@@ -69,6 +70,7 @@ private:
     QUrl m_endpoint;
     UploadPolicy m_policy;
     UploadSender m_sender;
+    QByteArray m_token;  // sent as a bearer token, never logged
     QNetworkAccessManager* m_network = nullptr;
     QTimer m_uploadTimer;
     // Hits whose write failed (a full disk), tried again with the next ones; logged once a streak.

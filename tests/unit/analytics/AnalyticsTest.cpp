@@ -81,9 +81,10 @@ TEST_F(AnalyticsTest, ScreenViewsAndEventsArriveWithTheirFields)
     analytics.setUploadPolicy(quickUploads());
     analytics.setSender({.deviceName = QStringLiteral("Till 4"), .store = QStringLiteral("PARIS-07"),
         .appVersion = QStringLiteral("2.3"), .catalogueLastUpdate = QStringLiteral("2026-12-01T08:30:00Z")});
-    analytics.configure({{QStringLiteral("analytics_endpoint"), collector.url()}});
+    analytics.configure({{QStringLiteral("analytics_endpoint"), collector.url()}, {QStringLiteral("analytics_token"), QStringLiteral(" kiosk-token-1 ")}});
 
     ASSERT_TRUE(eventually([&] { return collector.acceptedHits().size() == 4; }));
+    EXPECT_EQ(collector.uploads().front().authorization, "Bearer kiosk-token-1");
     ASSERT_TRUE(eventually([&] { return outboxCount(analytics.outboxPath()) == 0; }));
     const QJsonObject body = collector.uploads().front().body;
     EXPECT_EQ(body.value(QStringLiteral("installation_id")).toString(), analytics.installationId());
@@ -140,6 +141,7 @@ TEST_F(AnalyticsTest, FailedUploadsKeepHitsUntilAcceptedExactlyOnce)
         const std::vector<Collector::Upload> uploads = collector.uploads();
         ASSERT_GE(uploads.size(), 6u);  // three refusals, then three batches
         for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(uploads[i].authorization, "");  // no token configured, none sent
             EXPECT_EQ(uploads[i].status, failure);
             EXPECT_EQ(uploads[i].body.value("hits").toArray().size(), 2);
         }

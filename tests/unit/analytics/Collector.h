@@ -23,6 +23,7 @@ public:
     struct Upload {
         int status;
         QJsonObject body;
+        std::string authorization;
     };
 
     explicit Collector(std::deque<int> statuses = {200})
@@ -33,7 +34,8 @@ public:
             const int status = m_statuses.front();
             if (m_statuses.size() > 1)
                 m_statuses.pop_front();
-            m_uploads.push_back({status, QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object()});
+            m_uploads.push_back({status, QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object(),
+                                 request.get_header_value("Authorization")});
             response.status = status;
             response.set_content("{}", "application/json");
         });
