@@ -47,11 +47,12 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // A card's tap opens its suggestion's details.
+    void buttonTapped(GestureRecognizer* sender) override;
 
 protected:
     void loadView() override;
     void addShareButton() override {}
-    void buttonTapped(GestureRecognizer* sender) override;
 
 private:
     void buildContent();

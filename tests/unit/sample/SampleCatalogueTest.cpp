@@ -83,6 +83,22 @@ const Promise kPromises[] = {
     {"four_suggestions_of_the_own_gender",
      "select f.id from fragrance f join recommendation r on r.parent_fragrance_id = f.id "
      "where f.gender_id in (1, 2) group by f.id having sum(r.gender = f.gender_id) < 4"},
+    // Every screen's cards are the editorial ones: four of the gender rule, distinct, so no
+    // computed suggestion ever shows on the sample's screens.
+    {"four_editorial_cards_for_every_screen",
+     "select f.id from fragrance f left join recommendation r on r.parent_fragrance_id = f.id "
+     "and (f.gender_id not in (1, 2) or r.gender = f.gender_id) group by f.id "
+     "having count(distinct r.recommendation_fragrance_id) < 4"},
+    // The catalogue tools' computed suggestions are there all the same, eight for each fragrance,
+    // stocked, of the gender rule, never the fragrance itself.
+    {"eight_computed_suggestions_for_every_fragrance",
+     "select f.id from fragrance f left join computed_recommendation c on c.parent_fragrance_id = f.id "
+     "group by f.id having count(c.rank) < 8"},
+    {"computed_suggestions_are_stocked_fragrances_of_the_gender_rule",
+     "select c.parent_fragrance_id || ' -> ' || c.recommendation_fragrance_id from computed_recommendation c "
+     "join fragrance p on p.id = c.parent_fragrance_id left join fragrance f on f.id = c.recommendation_fragrance_id "
+     "where f.id is null or f.stocked = 0 or f.id = p.id or f.gender_id <> c.gender "
+     "or (p.gender_id in (1, 2) and f.gender_id <> p.gender_id)"},
     {"suggestions_are_stocked_fragrances_of_their_gender",
      "select r.parent_fragrance_id || ' -> ' || r.recommendation_fragrance_id from recommendation r "
      "left join fragrance f on f.id = r.recommendation_fragrance_id "

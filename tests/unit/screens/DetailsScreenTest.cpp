@@ -1,11 +1,14 @@
 #include "Contrast.h"
 #include "ScreensFixture.h"
 
+#include "ComputedRecommendations.h"
 #include "app/OlvyNewFragranceCollectionViewCell.h"
 #include "data/FragranceManager.h"
+#include "discovery/RecommendationManager.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/Outbox.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/sqlite/SqliteDatabase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -659,6 +662,156 @@ TEST_F(DetailsScreenTest, NameOpensThePyramidScreenBuiltOnce)
         EXPECT_EQ(pyramid->fragranceNameLabel, name);
         EXPECT_EQ(pyramid->fragranceNameLabel->parent()->findChildren<Label*>(Qt::FindDirectChildrenOnly).size(), c.phonetic ? 5 : 4);
     }
+}
+
+// The catalogue as the catalogue tools leave it: with the similar fragrances they compute.
+void addComputedRecommendations(const QString& catalogue)
+{
+    DatabaseHelper::sharedInstance().closeDatabase();
+    QFile::remove(DatabaseHelper::databasePath());
+    SqliteDatabase database(QStringLiteral("test"));
+    ASSERT_TRUE(database.open(catalogue, SqliteDatabase::Mode::ReadWrite));
+    QString error;
+    ASSERT_TRUE(database.exec("begin") && catalog::writeComputedRecommendations(database, &error) && database.exec("commit"))
+        << error.toStdString();
+}
+
+QStringList computedNames(qint64 fragranceId, qint64 genderId)
+{
+    Fragrance fragrance;
+    fragrance.fragranceId = fragranceId;
+    fragrance.genderId = genderId;
+    QStringList found;
+    for (const Recommendation& r : RecommendationManager().findComputedRecommendationsforFragrance(fragrance)) {
+        if (const std::optional<Fragrance> suggested = FragranceManager().findFragrance(r.recommendationFragranceId, QStringLiteral("en")))
+            found << suggested->name.value_or(QString());
+    }
+    return found;
+}
+
+TEST_F(DetailsScreenTest, ComputedSuggestionsFillOnlyTheCardsTheEditorialRowsLeaveEmpty)
+{
+    addComputedRecommendations(QDir(home.bundlePath()).filePath(QStringLiteral("perfume_database.sqlite")));
+    // 105 has no editorial row: the grid is back, buttons and all, with four computed cards (the
+    // fourth twice, as without a style). 103 has three: the fourth card is computed. 102 has two,
+    // and no other stocked feminine fragrance to add: its places stay empty.
+    const QStringList of105 = computedNames(105, 2);
+    ASSERT_GE(of105.size(), 4);
+    QString fourthOf103;
+    for (const QString& name : computedNames(103, 3)) {
+        if (name != QLatin1String("Cuir Doux") && name != QLatin1String("Ambre Nuit") && name != QLatin1String("Vert Sauvage")) {
+            fourthOf103 = name;
+            break;
+        }
+    }
+    ASSERT_FALSE(fourthOf103.isEmpty());
+    const struct {
+        qint64 id;
+        QList<int> tags;
+        QStringList cards;
+    } cases[] = {
+        {105, {0, 4, 2, 5, 6, 7, 7, 3}, {"", of105[0], "", of105[1], of105[2], of105[3], of105[3], ""}},
+        {103, {0, 4, 2, 5, 6, 7, 7, 3}, {"", "Cuir Doux", "", "Ambre Nuit", "Vert Sauvage", fourthOf103, fourthOf103, ""}},
+        {102, {0, 4, 2, 5, -1, -1, -1, 3}, {"", "Fleur Blanche", "", "Poudre Douce", "", "", "", ""}},
+        // Enough editorial rows: the cards of old.
+        {101, {0, 4, 2, 5, 6, 9, 7, 3}, {"", "Ambre Nuit", "", "Bois Clair", "Cuir Doux", "", "Vert Sauvage", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        Details* screen = open(c.id);
+        window->layoutIfNeeded();
+        EXPECT_EQ(tileTags(screen), c.tags);
+        QStringList cards;
+        for (View* tile : tiles(screen))
+            cards.append(cardName(tile));
+        EXPECT_EQ(cards, c.cards);
+    }
+    // A computed card opens its fragrance like an editorial one.
+    Details* screen = open(105);
+    tapTile(screen, 4);
+    auto* next = qobject_cast<Details*>(navigation()->topViewController());
+    ASSERT_TRUE(next && next != screen);
+    EXPECT_EQ(next->fragrance.name, of105[0]);
+}
+
+TEST_F(DetailsScreenTest, PyramidScreenShowsFourSimilarCardsUnderItsHeading)
+{
+    addComputedRecommendations(QDir(home.bundlePath()).filePath(QStringLiteral("perfume_database.sqlite")));
+    const QStringList of105 = computedNames(105, 2);
+    const struct {
+        qint64 id;
+        QStringList cards;  // empty: a plain tile
+    } cases[] = {
+        {101, {"Ambre Nuit", "Bois Clair", "Cuir Doux", "Vert Sauvage"}},
+        {105, of105.mid(0, 4)},
+        {102, {"Fleur Blanche", "Poudre Douce", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        Details* details = open(c.id);
+        touch(details->fragranceNameLabel, QPointF(10, 10));
+        auto* pyramid = qobject_cast<OlvyPyramidViewController*>(navigation()->topViewController());
+        ASSERT_TRUE(pyramid);
+        window->layoutIfNeeded();
+        View* content = pyramid->fragranceNameLabel->superview();
+        const qreal top = pyramid->similarFragrancesLabel->frame().bottom() + 16;
+        QStringList cards;
+        for (int i = 0; i < 4; ++i) {
+            View* card = content->findChild<View*>(QStringLiteral("similarCard%1").arg(i + 1), Qt::FindDirectChildrenOnly);
+            ASSERT_TRUE(card) << i;
+            EXPECT_EQ(card->frame(), QRectF(256 * i, top, 256, 350)) << i;
+            cards << cardName(card);
+        }
+        EXPECT_EQ(cards, c.cards);
+        // The heading stays 40 under the picture and the text column; the content ends with the cards.
+        EXPECT_GE(pyramid->similarFragrancesLabel->frame().top(), pyramid->pyramidImageView->frame().bottom() + 40);
+        EXPECT_GE(pyramid->similarFragrancesLabel->frame().top(), pyramid->detailsLabel->frame().bottom() + 40);
+        EXPECT_EQ(pyramid->pyramidScrollView->contentSize().height(), top + 350);
+    }
+    // A card opens its fragrance's details.
+    auto* pyramid = qobject_cast<OlvyPyramidViewController*>(navigation()->topViewController());
+    ASSERT_TRUE(pyramid);
+    auto* first = qobject_cast<Button*>(pyramid->fragranceNameLabel->superview()->findChild<View*>(QStringLiteral("similarCard1")));
+    ASSERT_TRUE(first);
+    pyramid->buttonTapped(first->gestureRecognizers().first());
+    settle();
+    auto* next = qobject_cast<Details*>(navigation()->topViewController());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->fragrance.name, QStringLiteral("Fleur Blanche"));
+}
+
+TEST_F(DetailsScreenTest, EnoughEditorialRowsShowTheSameScreensWithComputedOnes)
+{
+    // The details grid and the pyramid screen's cards, each scrolled to its end.
+    const auto render = [this](qint64 id) {
+        std::pair<QImage, QImage> shots;
+        Details* details = open(id);
+        touch(details->fragranceNameLabel, QPointF(10, 10));
+        auto* pyramid = qobject_cast<OlvyPyramidViewController*>(navigation()->topViewController());
+        EXPECT_TRUE(pyramid);
+        if (!pyramid)
+            return shots;
+        window->layoutIfNeeded();
+        pyramid->pyramidScrollView->setContentOffset(pyramid->pyramidScrollView->clampedOffset(QPointF(0, 1e6)));
+        settle();
+        shots.second = window->renderCanvas(1);
+        navigation()->popViewControllerAnimated(false);
+        settle();
+        details->contentScrollView->setContentOffset(details->contentScrollView->clampedOffset(QPointF(0, 1e6)));
+        settle();
+        shots.first = window->renderCanvas(1);
+        return shots;
+    };
+    const auto before = render(101);
+    const auto emptyBefore = render(105);
+    ASSERT_FALSE(before.first.isNull() || before.second.isNull());
+    addComputedRecommendations(QDir(home.bundlePath()).filePath(QStringLiteral("perfume_database.sqlite")));
+    ASSERT_TRUE(DatabaseHelper::sharedInstance().hasComputedRecommendations());
+    const auto after = render(101);
+    EXPECT_EQ(after.first, before.first);
+    EXPECT_EQ(after.second, before.second);
+    // Where the editorial rows were missing, the screens do change: the comparison sees it.
+    EXPECT_NE(render(105).first, emptyBefore.first);
 }
 
 } // namespace
