@@ -22,7 +22,7 @@ namespace ComputedRecommendationTable {
 inline constexpr char kTable[] = "computed_recommendation";
 // The ranking's version, part of the fingerprint: the tools' ranking (tools/catalog) changes it
 // whenever it would rank differently, so that tables computed before are stale.
-inline constexpr quint64 kRankingVersion = 1;
+inline constexpr quint64 kRankingVersion = 2;
 
 // The rows the suggestions are computed from, as the ranking reads them; the fingerprint sums
 // the same rows, so a change to any of them makes the table stale.

@@ -16,8 +16,9 @@ namespace {
 namespace table = ComputedRecommendationTable;
 
 // How much a shared term of each kind counts beside its rarity. The family and the main note are
-// what a customer names first; a note shared at the same level of the pyramid counts more than
-// the same note elsewhere (the Scent term, which also links notes to accords).
+// what a customer names first. A note shared at the same level of the pyramid counts twice, as
+// its band's term and as the Scent term, which alone links a note met elsewhere (another level,
+// an accord). Chosen on the sample catalogue against its editorial rows (docs/architecture.md).
 double kindWeight(TermKind kind)
 {
     switch (kind) {
@@ -27,8 +28,8 @@ double kindWeight(TermKind kind)
     case TermKind::TopNote:
     case TermKind::HeartNote:
     case TermKind::BaseNote:
-    case TermKind::Accord: return 1.0;
-    case TermKind::Scent: return 0.6;
+    case TermKind::Accord:
+    case TermKind::Scent: return 1.0;
     }
     return 0;
 }
