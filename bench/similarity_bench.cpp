@@ -36,7 +36,7 @@ struct Facts {
     qint64 gender = 0;
     qint64 family = -1;
     bool stocked = true;
-    std::set<qint64> notes;  // consolidated notes, of the pyramid and the accords
+    std::set<qint64> notes; // consolidated notes, of the pyramid and the accords
 };
 
 std::map<qint64, Facts> readFacts(const SqliteDatabase& database)
@@ -71,10 +71,10 @@ bool isGendered(qint64 gender)
 // order, or every gender by line and priority; each fragrance once.
 std::vector<qint64> editorial(const SqliteDatabase& database, qint64 id, qint64 gender)
 {
-    SqliteStatement rows(database, isGendered(gender)
-                                       ? "select recommendation_fragrance_id from recommendation where parent_fragrance_id = ? and gender = ?"
-                                       : "select recommendation_fragrance_id from recommendation where parent_fragrance_id = ? "
-                                         "order by line, priority");
+    const char* const ofTheGender = "select recommendation_fragrance_id from recommendation where parent_fragrance_id = ? and gender = ?";
+    const char* const ofEveryGender = "select recommendation_fragrance_id from recommendation where parent_fragrance_id = ? "
+                                      "order by line, priority";
+    SqliteStatement rows(database, isGendered(gender) ? ofTheGender : ofEveryGender);
     rows.bind(1, id);
     if (isGendered(gender))
         rows.bind(2, gender);
@@ -157,13 +157,13 @@ void measureQuality(const QString& path, QTextStream& out)
         ++random.fragrances;
 
         std::stable_sort(family.begin(), family.end(),
-                         [&](qint64 a, qint64 b) { return sharedNotes(own, facts.at(a)) > sharedNotes(own, facts.at(b)); });
+            [&](qint64 a, qint64 b) { return sharedNotes(own, facts.at(a)) > sharedNotes(own, facts.at(b)); });
         sharedNotesRanking.add(family, wanted);
     }
     out << "quality on " << path << ": " << computed.fragrances << " fragrances, editorial top 4 against each top 8\n";
     out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("ranking"), -44).arg(QStringLiteral("recall@8"), 9).arg(QStringLiteral("MRR"), 7);
     for (const auto& [name, score] : {std::pair("computed (rarity-weighted cosine)", computed), std::pair("random, same family", random),
-                                      std::pair("same family by shared notes", sharedNotesRanking)}) {
+             std::pair("same family by shared notes", sharedNotesRanking)}) {
         out << QStringLiteral("%1 %2 %3\n")
                    .arg(QString::fromLatin1(name), -44)
                    .arg(score.recall / score.fragrances, 9, 'f', 3)

@@ -740,7 +740,7 @@ TEST_F(DetailsScreenTest, PyramidScreenShowsFourSimilarCardsUnderItsHeading)
     const QStringList of105 = computedNames(105, 2);
     const struct {
         qint64 id;
-        QStringList cards;  // empty: a plain tile
+        QStringList cards; // empty: a plain tile
     } cases[] = {
         {101, {"Ambre Nuit", "Bois Clair", "Cuir Doux", "Vert Sauvage"}},
         {105, of105.mid(0, 4)},

@@ -93,7 +93,7 @@ TEST_F(ComputedSuggestionsTest, AnUnstockedFragranceWithoutEditorialRowsOffersFo
     QStringList computed;
     query("select f.name from computed_recommendation c join fragrance f on f.id = c.recommendation_fragrance_id "
           "where c.parent_fragrance_id = 1024 and c.gender = 1 order by c.rank limit 4",
-          [&computed](const QString& name) { computed << name; });
+        [&computed](const QString& name) { computed << name; });
     ASSERT_EQ(computed.size(), 4);
     computed.sort();
 
