@@ -29,6 +29,7 @@
 #include <mutex>
 #include <optional>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -152,6 +153,7 @@ class ContentServer {
 public:
     explicit ContentServer(Options options)
         : m_options(std::move(options))
+        , m_realRoot(QFileInfo(m_options.root).canonicalFilePath())
     {
         m_server.Get("/images/(.*)", [this](const httplib::Request& request, httplib::Response& response) {
             serveImage(request.matches[1], response);
@@ -192,6 +194,20 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(m_options.throttleMs));
     }
 
+    // Only regular files whose real path lies inside the root are served: a link in the root
+    // to /etc/passwd, or a pipe that would hold the answer open, is no file of the deployment.
+    // Each refusal is logged once per request, naming the file.
+    bool isRegularFileInsideRoot(const QString& path)
+    {
+        const QString real = QFileInfo(path).canonicalFilePath();
+        struct stat status {};
+        const bool inside = !real.isEmpty() && real.startsWith(m_realRoot + QLatin1Char('/'))
+            && ::stat(QFile::encodeName(real).constData(), &status) == 0 && S_ISREG(status.st_mode);
+        if (!inside && (QFileInfo(path).isSymLink() || QFileInfo::exists(path)))
+            logLine("refusing " + path.toStdString() + ": not a regular file inside the root");
+        return inside;
+    }
+
     void serveImage(const std::string& name, httplib::Response& response)
     {
         InFlight inFlight(m_imageRequests);
@@ -201,7 +217,7 @@ private:
             return;
         }
         const QString path = QDir(m_options.root).filePath(QStringLiteral("images/") + QString::fromStdString(name));
-        if (!QFileInfo(path).isFile()) {
+        if (!isRegularFileInsideRoot(path)) {
             notFound(response);
             return;
         }
@@ -235,7 +251,7 @@ private:
         // The detached signature written by `olvy-catalog sign` travels with the catalogue it
         // signs, in the same answer, so a kiosk never pairs a catalogue with another's signature.
         QFile signature(newest->path + QStringLiteral(".sig"));
-        if (signature.open(QIODevice::ReadOnly))
+        if (isRegularFileInsideRoot(signature.fileName()) && signature.open(QIODevice::ReadOnly))
             response.set_header("X-Olvy-Signature", signature.readAll().toBase64().toStdString());
         serveFile(newest->path, "application/vnd.sqlite3", m_options.garbleCatalogue, response);
     }
@@ -258,6 +274,8 @@ private:
         std::optional<Catalogue> newest;
         const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name);
         for (const QFileInfo& file : files) {
+            if (!isRegularFileInsideRoot(file.filePath()))
+                continue;
             const std::optional<double> time = catalogueUpdateTime(file.filePath());
             if (!time) {
                 logLine("skipping " + file.filePath().toStdString() + ": no readable data_update row");
@@ -376,6 +394,7 @@ private:
     static thread_local int t_inFlightAtStart;
 
     Options m_options;
+    QString m_realRoot;
     httplib::Server m_server;
     std::atomic<int> m_imageRequests = 0;
     std::mutex m_logMutex;

@@ -4,6 +4,8 @@
 
 #include <QTcpSocket>
 
+#include <sys/stat.h>
+
 using namespace olvy;
 
 namespace {
@@ -130,5 +132,44 @@ TEST_F(ContentServerTest, TestAidsCutOrGarbleTheBody)
         EXPECT_EQ(answer.status, 200);
         EXPECT_FALSE(answer.body.startsWith("SQLite format 3"));
         EXPECT_EQ(fetch(server.baseUrl() + address).body, picture); // pictures stay as they are
+    }
+}
+
+// A link out of the root, a pipe, or a deployment's catalogue linked from elsewhere is no file of
+// the deployment: none is served (a pipe would hold the answer open), each refusal is logged,
+// and a link that stays inside the root is served as its file.
+TEST_F(ContentServerTest, ServesOnlyRegularFilesWhoseRealPathLiesInsideItsRoot)
+{
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("secret.txt")), serverImage(QStringLiteral("passwd.jpg"))));
+    ASSERT_TRUE(QFile::link(serverImage(QStringLiteral("bottle one.jpg")), serverImage(QStringLiteral("again.jpg"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(serverImage(QStringLiteral("pipe.jpg"))).constData(), 0600), 0);
+    // Newer than every catalogue of the deployment, but outside the root.
+    const QString outside = home.filePath(QStringLiteral("outside.sqlite"));
+    test::createCatalogue(outside, test::updateRow(kMarch5 + 7200) + QStringLiteral("insert into fragrance (id, name) values (1, 'secret');"));
+    ASSERT_TRUE(QFile::link(outside, QDir(deploymentFolder()).filePath(QStringLiteral("zz-linked.sqlite"))));
+
+    test::ContentServerProcess server(serverRoot(), {QStringLiteral("--time-zone"), QStringLiteral("UTC")});
+    const struct {
+        QString path;
+        int status;
+        QByteArray body;
+    } cases[] = {
+        {QStringLiteral("/images/passwd.jpg"), 404, {}},
+        {QStringLiteral("/images/pipe.jpg"), 404, {}},
+        {QStringLiteral("/images/again.jpg"), 200, test::pictureBytes()},
+        {QStringLiteral("/%1/2024-03-05-09-06").arg(test::kAppUuid), 200, test::readFile(QDir(deploymentFolder()).filePath(QStringLiteral("newest.sqlite")))},
+    };
+    for (const auto& c : cases) {
+        const Fetched answer = fetch(server.baseUrl() + c.path);
+        EXPECT_EQ(answer.status, c.status) << c.path.toStdString();
+        if (c.status == 200) {
+            EXPECT_EQ(answer.body, c.body) << c.path.toStdString();
+        }
+        EXPECT_FALSE(answer.body.contains("secret")) << c.path.toStdString();
+    }
+    const QStringList lines = server.requestLines();
+    for (const QString& name : {serverImage(QStringLiteral("passwd.jpg")), serverImage(QStringLiteral("pipe.jpg")),
+                                QDir(deploymentFolder()).filePath(QStringLiteral("zz-linked.sqlite"))}) {
+        EXPECT_TRUE(lines.contains(QStringLiteral("refusing %1: not a regular file inside the root").arg(name))) << qPrintable(lines.join(u'\n'));
     }
 }
