@@ -1,6 +1,7 @@
 #include "OlvyAppDelegate.h"
 
 #include "content/BackgroundThread.h"
+#include "content/ContentState.h"
 #include "content/ImageManager.h"
 #include "content/UpdateAddress.h"
 #include "data/DataUpdateManager.h"
@@ -217,24 +218,51 @@ void OlvyAppDelegate::downloadSucceded(DownloadAgent& agent)
     const QString publicKey = m_config.value(QStringLiteral("update_public_key")).toString();
     QString error;
     if (!publicKey.isEmpty() && !FileSignature::verify(replacementDatabasePath(), agent.signature(), publicKey.toLatin1(), &error)) {
-        SystemLog::write(QStringLiteral("new database rejected: %1; keeping the old one").arg(error));
+        const QString rejection = QStringLiteral("new database rejected: %1; keeping the old one").arg(error);
+        SystemLog::error(rejection);
+        ContentState::recordCheck(rejection);
         QFile::remove(replacementDatabasePath());
         m_checkRunning = false;
         return;
     }
     const double minimumShare
         = numberSetting(m_config, QStringLiteral("min_catalogue_share_percent"), {DatabaseHelper::kDefaultMinimumSharePercent, 0, 100});
-    if (DatabaseHelper::sharedInstance().replaceDatabase(replacementDatabasePath(), minimumShare))
+    if (DatabaseHelper::sharedInstance().replaceDatabase(replacementDatabasePath(), minimumShare)) {
         reportSender(DataUpdateManager().lastUpdateDate());
+        reportInstalled(publicKey.isEmpty() ? QString() : FileSignature::keyId(publicKey.toLatin1()));
+    } else {
+        ContentState::recordCheck(QStringLiteral("the downloaded catalogue was refused; the kiosk's log says why"));
+    }
     ImageManager* manager = &ImageManager::sharedInstance();
     m_imageManager = manager;
     manager->downloadMissingImagesInBackground();
     m_checkRunning = false;
 }
 
-void OlvyAppDelegate::downloadFailed(DownloadAgent&)
+void OlvyAppDelegate::reportInstalled(const QString& signedBy)
+{
+    DataUpdateManager catalogue;
+    const QDateTime lastUpdate = catalogue.lastUpdateDate().value_or(QDateTime());
+    const qint64 fragrances = catalogue.fragranceCount().value_or(0);
+    const QString line = QStringLiteral("installed catalogue %1 (%2 fragrances, %3)")
+                             .arg(lastUpdate.toUTC().toString(Qt::ISODate))
+                             .arg(fragrances)
+                             .arg(signedBy.isEmpty() ? QStringLiteral("unsigned") : QStringLiteral("signed by %1").arg(signedBy));
+    SystemLog::notice(line);
+    ContentState::recordInstall(lastUpdate, fragrances, signedBy);
+    ContentState::recordCheck(line);
+}
+
+void OlvyAppDelegate::downloadFailed(DownloadAgent& agent)
 {
     m_checkRunning = false;
+    // Each outcome has its own line (a refusal for the limits has logged one already); the
+    // line that stands for them all follows.
+    const QString outcome = agent.failure().isEmpty() ? QStringLiteral("no catalogue: the answer was refused")
+                                                      : QStringLiteral("data check: %1").arg(agent.failure());
+    if (!agent.failure().isEmpty())
+        SystemLog::write(outcome, agent.statusCode() == 304 ? SystemLog::Priority::Info : SystemLog::Priority::Warning);
+    ContentState::recordCheck(outcome);
     SystemLog::write(QStringLiteral("we failed, but we don't really care... much"));
 }
 

@@ -72,6 +72,8 @@ public:
 
 private:
     void startImageScan();
+    // The line and the state record of a catalogue just installed.
+    void reportInstalled(const QString& signedBy);
     // On the update interval: pictures that did not arrive before (the server was down, or
     // only had "nothing newer" to say about the catalogue) are asked for again, unless a
     // download is still under way.

@@ -30,10 +30,10 @@ void DownloadAgent::downloadDataFrom(const QUrl& url, const QString& path, Downl
         .response = [self](int statusCode) { self->receivedResponse(statusCode); },
         .data = [self](const QByteArray& chunk) { self->receivedData(chunk); },
         .finished = [self] { self->finished(); },
-        .failed = [self](const QString&) { self->failed(); },
+        .failed = [self](const QString& reason) { self->failed(reason); },
         .refused = [self](const QString& reason) {
-            SystemLog::write(QStringLiteral("update refused: %1").arg(reason));
-            self->failed();
+            SystemLog::warning(QStringLiteral("update refused: %1").arg(reason));
+            self->failed({});
         },
     }, limits);
     m_dataConnection->start();
@@ -51,12 +51,14 @@ void DownloadAgent::cancel()
 
 void DownloadAgent::receivedResponse(int statusCode)
 {
+    m_statusCode = statusCode;
     if (statusCode == 200) {
         m_success = true;
         m_signature = QByteArray::fromBase64(m_dataConnection->responseHeader("X-Olvy-Signature"));
         return;
     }
     m_success = false;
+    m_failure = statusCode == 304 ? QStringLiteral("nothing new (304)") : QStringLiteral("the server answered %1").arg(statusCode);
     m_dataConnection->cancel();
     m_dataConnection.reset();
     m_downloadDelegate->downloadFailed(*this);
@@ -68,10 +70,10 @@ void DownloadAgent::receivedData(const QByteArray& chunk)
         return;
     if (!m_file) {
         m_file = std::make_unique<QSaveFile>(m_saveFileLocation);
-        if (!m_file->open(QIODevice::WriteOnly))
-            SystemLog::write(QStringLiteral("cannot write %1: %2").arg(m_saveFileLocation, m_file->errorString()));
+        m_file->open(QIODevice::WriteOnly);
     }
-    // A failed write is remembered by the file and makes its commit fail at the end.
+    // A failed open or write is remembered by the file and makes its commit fail at the end,
+    // which names it.
     m_file->write(chunk);
 }
 
@@ -81,7 +83,7 @@ void DownloadAgent::finished()
     if (!m_success)
         return;
     if (m_file && !m_file->commit()) {
-        SystemLog::write(QStringLiteral("cannot write %1: %2").arg(m_saveFileLocation, m_file->errorString()));
+        m_failure = QStringLiteral("cannot write %1: %2").arg(m_saveFileLocation, m_file->errorString());
         m_file.reset();
         m_success = false;
         m_downloadDelegate->downloadFailed(*this);
@@ -91,8 +93,9 @@ void DownloadAgent::finished()
     BackgroundThread::start([self = shared_from_this()] { self->m_downloadDelegate->downloadSucceded(*self); });
 }
 
-void DownloadAgent::failed()
+void DownloadAgent::failed(const QString& reason)
 {
+    m_failure = reason;
     m_dataConnection.reset();
     m_success = false;
     discardFile();

@@ -42,6 +42,12 @@ public:
     void cancel();
 
     const QString& saveFileLocation() const { return m_saveFileLocation; }
+    // Why the download gave no file, for the log: "nothing new (304)", "the server answered
+    // 500", "server unreachable (HOST port N): ...", "TLS refused (...): ..."; empty after a
+    // success, and after a refusal for the limits (which logs a line of its own).
+    const QString& failure() const { return m_failure; }
+    // The status of the answer, 0 until one came.
+    int statusCode() const { return m_statusCode; }
     bool success() const { return m_success; }
     // The detached signature the server sent with the body ("X-Olvy-Signature", base64);
     // empty when it sent none.
@@ -52,7 +58,7 @@ private:
     void receivedResponse(int statusCode);
     void receivedData(const QByteArray& chunk);
     void finished();
-    void failed();
+    void failed(const QString& reason);
     void discardFile();
 
     std::shared_ptr<Transfer> m_dataConnection;
@@ -60,6 +66,8 @@ private:
     DownloadAgentProtocol* m_downloadDelegate = nullptr;
     bool m_success = false;
     QByteArray m_signature;
+    QString m_failure;
+    int m_statusCode = 0;
     std::unique_ptr<QSaveFile> m_file;
 };
 

@@ -7,6 +7,7 @@ namespace olvy {
 namespace {
 StatementGroup statements;
 StatementSlot lastUpdateSlot(statements);
+StatementSlot fragranceCountSlot(statements);
 }
 
 DataUpdateManager::DataUpdateManager()
@@ -20,6 +21,14 @@ OptionalDate DataUpdateManager::lastUpdateDate()
     if (!run.step())
         return std::nullopt;
     return columnDate(run.statement(), 0);
+}
+
+std::optional<qint64> DataUpdateManager::fragranceCount()
+{
+    StatementRun run(fragranceCountSlot, "select count(*) from fragrance");
+    if (!run.step())
+        return std::nullopt;
+    return columnInteger(run.statement(), 0);
 }
 
 } // namespace olvy

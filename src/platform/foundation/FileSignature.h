@@ -20,6 +20,9 @@ public:
     static std::optional<QByteArray> publicKeyOf(const QByteArray& privateKeyPem, QString* error);
     // Whether `signature` is a valid signature of the file at `path` for the base64 public key
     // `publicKeyBase64`; false with `error` naming why not.
+    // How a log line or a status names the key: the first 12 characters of its base64 form, as
+    // `update_public_key` holds it.
+    static QString keyId(const QByteArray& publicKeyBase64) { return QString::fromLatin1(publicKeyBase64.trimmed().left(12)); }
     static bool verify(const QString& path, const QByteArray& signature, const QByteArray& publicKeyBase64, QString* error);
 };
 

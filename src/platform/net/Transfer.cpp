@@ -36,6 +36,27 @@ bool isHttpStatusError(QNetworkReply::NetworkError error)
         || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
+// Why no answer came, in the words an operator acts on: which server could not be reached, or
+// that its certificate was refused and why (Qt's text names the reason, e.g. the authority).
+QString failureOf(const QNetworkReply& reply, const QUrl& url)
+{
+    const QString server = QStringLiteral("%1 port %2").arg(url.host()).arg(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+    switch (reply.error()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("server unreachable (%1): %2").arg(server, reply.errorString());
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("TLS refused (%1): %2").arg(server, reply.errorString());
+    default:
+        return reply.errorString();
+    }
+}
+
 } // namespace
 
 std::shared_ptr<Transfer> Transfer::create(QUrl url, TransferEvents events, TransferLimits limits)
@@ -211,7 +232,7 @@ void Transfer::end()
     const bool answered = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
         && (error == QNetworkReply::NoError || isHttpStatusError(error));
     if (!answered) {
-        fail(m_reply->errorString());
+        fail(failureOf(*m_reply, m_url));
         return;
     }
     if (exceedsLimits(m_reply->bytesAvailable()))

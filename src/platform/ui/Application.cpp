@@ -4,13 +4,14 @@
 #include "platform/foundation/SystemLog.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/Gallery.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InstanceChannel.h"
+#include "platform/ui/LaunchOptions.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
-#include <QCommandLineParser>
 #include <QScreen>
 
 namespace olvy {
@@ -29,13 +30,19 @@ void ApplicationDelegate::setWindow(QWidget*) {}
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("olvy-finder"));
-    setOrganizationName(QStringLiteral("Olvy"));
+    setIdentity();
     setQuitOnLastWindowClosed(true);
+}
+
+void Application::setIdentity()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("olvy-finder"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Olvy"));
 }
 
 Application::~Application()
 {
+    Image::stopPrefetching();
     delete m_automation;
     delete m_window;
     // The delegate goes before the Qt application object it may still refer to.
@@ -100,22 +107,15 @@ void Application::enterForeground()
 
 int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QString& mainStoryboard)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Olvy fragrance finder"));
-    parser.addHelpOption();
-    const QCommandLineOption kiosk(QStringLiteral("kiosk"), QStringLiteral("Full screen, without window decorations."));
-    const QCommandLineOption automation(QStringLiteral("automation"),
-        QStringLiteral("Accept automation commands on the local socket <name>."), QStringLiteral("name"));
-    const QCommandLineOption gallery(QStringLiteral("gallery"), QStringLiteral("Show the gallery of every kind of view instead."));
-    parser.addOption(kiosk);
-    parser.addOption(automation);
-    parser.addOption(gallery);
-    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("An olvy: address to open."));
-    parser.process(arguments());
+    const LaunchOptions options = LaunchOptions::parse(arguments());
+    if (!options.error.isEmpty()) {
+        SystemLog::error(options.error);
+        return 2;
+    }
 
     QUrl startUrl;
-    if (!parser.positionalArguments().isEmpty())
-        startUrl = QUrl::fromUserInput(parser.positionalArguments().constFirst());
+    if (!options.url.isEmpty())
+        startUrl = QUrl::fromUserInput(options.url);
     if (startUrl.isValid() && !isOpenableURL(startUrl)) {
         SystemLog::write(QStringLiteral("not opening %1").arg(startUrl.toDisplayString().left(200)));
         startUrl.clear();
@@ -129,7 +129,7 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
     m_window = new Window;
     m_window->setWindowTitle(QStringLiteral("Olvy"));
     m_storyboardName = mainStoryboard;
-    if (parser.isSet(gallery)) {
+    if (options.gallery) {
         Gallery::registerStoryboard();
         m_storyboardName = QString::fromLatin1(Gallery::kStoryboardName);
     }
@@ -139,9 +139,9 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
         m_delegate->handleScannedCode(code);
     });
 
-    if (parser.isSet(automation)) {
+    if (!options.automationSocket.isEmpty()) {
         m_automation = new AutomationServer(this);
-        if (!m_automation->listen(parser.value(automation)))
+        if (!m_automation->listen(options.automationSocket))
             return 1;
     }
 
@@ -153,7 +153,7 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
     else
         SystemLog::write(QStringLiteral("no storyboard named '%1'").arg(m_storyboardName));
 
-    if (parser.isSet(kiosk)) {
+    if (options.kiosk) {
         // A touch kiosk has no keys of its own: its keyboard is drawn on the canvas.
         Keyboard::shared().setOnScreen(true);
         m_window->setWindowFlag(Qt::FramelessWindowHint);

@@ -41,7 +41,7 @@ public:
 // keeps one running instance per user and home folder (a second start hands its URL over the
 // instance channel and exits), and serves the automation socket when asked.
 //
-// Command line: [--kiosk] [--automation SOCKET] [--gallery] [olvy:URL]
+// Command line: see LaunchOptions.
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -49,6 +49,9 @@ public:
     ~Application() override;
 
     static Application* sharedApplication();
+    // The program's name and organisation, which place its per-user folders; also for a
+    // run without the application object (--status).
+    static void setIdentity();
 
     // Launches the delegate, loads the initial scene of the storyboard `mainStoryboard` into the
     // window, shows the window and runs the main loop; returns its exit status.

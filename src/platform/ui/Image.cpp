@@ -221,7 +221,8 @@ struct NamedPictures {
     QThreadPool ahead;
 
     NamedPictures() { ahead.setMaxThreadCount(1); }
-    ~NamedPictures()
+    ~NamedPictures() { stop(); }
+    void stop()
     {
         stopping = true;
         ahead.waitForDone();
@@ -312,6 +313,11 @@ void Image::prefetch(const QStringList& names)
 void Image::waitForPrefetched()
 {
     namedPictures().ahead.waitForDone();
+}
+
+void Image::stopPrefetching()
+{
+    namedPictures().stop();
 }
 
 std::future<void> Image::prepareNamed(const QString& name)
