@@ -38,9 +38,7 @@ QString ContentState::path()
 
 void ContentState::recordInstall(const QDateTime& lastUpdate, qint64 fragrances, const QString& signedBy)
 {
-    record(QStringLiteral("catalogue"), {{QStringLiteral("last_update"), utc(lastUpdate)},
-                                            {QStringLiteral("fragrances"), fragrances},
-                                            {QStringLiteral("signed_by"), signedBy.isEmpty() ? QJsonValue() : QJsonValue(signedBy)}});
+    record(QStringLiteral("catalogue"), {{QStringLiteral("last_update"), utc(lastUpdate)}, {QStringLiteral("fragrances"), fragrances}, {QStringLiteral("signed_by"), signedBy.isEmpty() ? QJsonValue() : QJsonValue(signedBy)}});
 }
 
 void ContentState::recordCheck(const QString& outcome)

@@ -27,15 +27,15 @@ void DownloadAgent::downloadDataFrom(const QUrl& url, const QString& path, Downl
     // The handlers hold the agent, so it lives as long as its transfer does.
     const auto self = shared_from_this();
     m_dataConnection = Transfer::create(url, {
-        .response = [self](int statusCode) { self->receivedResponse(statusCode); },
-        .data = [self](const QByteArray& chunk) { self->receivedData(chunk); },
-        .finished = [self] { self->finished(); },
-        .failed = [self](const QString& reason) { self->failed(reason); },
-        .refused = [self](const QString& reason) {
+                                                 .response = [self](int statusCode) { self->receivedResponse(statusCode); },
+                                                 .data = [self](const QByteArray& chunk) { self->receivedData(chunk); },
+                                                 .finished = [self] { self->finished(); },
+                                                 .failed = [self](const QString& reason) { self->failed(reason); },
+                                                 .refused = [self](const QString& reason) {
             SystemLog::warning(QStringLiteral("update refused: %1").arg(reason));
-            self->failed({});
-        },
-    }, limits);
+            self->failed({}); },
+                                             },
+        limits);
     m_dataConnection->start();
 }
 

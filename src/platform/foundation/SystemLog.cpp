@@ -19,8 +19,10 @@ SystemLog::Capture* g_capture = nullptr;
 // A file that keeps at most `maxBytes`, with `keptFiles` earlier ones beside it.
 class RotatedFile {
 public:
-    RotatedFile(QString path, qint64 maxBytes, int keptFiles)
-        : m_file(path), m_maxBytes(maxBytes), m_keptFiles(keptFiles)
+    RotatedFile(const QString& path, qint64 maxBytes, int keptFiles)
+        : m_file(path)
+        , m_maxBytes(maxBytes)
+        , m_keptFiles(keptFiles)
     {
     }
 
@@ -68,7 +70,7 @@ bool standardErrorIsJournal()
     static const bool journal = [] {
         const QByteArray stream = qgetenv("JOURNAL_STREAM");
         const qsizetype colon = stream.indexOf(':');
-        struct stat status {};
+        struct stat status { };
         if (colon < 0 || fstat(STDERR_FILENO, &status) != 0)
             return false;
         bool deviceOk = false;

@@ -17,7 +17,11 @@ namespace olvy {
 class SystemLog {
 public:
     // The journal's (syslog's) priorities, most severe first.
-    enum class Priority { Error = 3, Warning = 4, Notice = 5, Info = 6, Debug = 7 };
+    enum class Priority { Error = 3,
+        Warning = 4,
+        Notice = 5,
+        Info = 6,
+        Debug = 7 };
 
     static void write(const QString& line, Priority priority = Priority::Info);
     static void error(const QString& line) { write(line, Priority::Error); }

@@ -12,15 +12,15 @@ namespace olvy {
 // (help, version, status) come on a machine without one, and the log file takes every line.
 struct LaunchOptions {
     bool kiosk = false;
-    QString automationSocket;  // empty: no automation
+    QString automationSocket; // empty: no automation
     bool gallery = false;
-    QString logFile;           // empty: standard error alone
-    QString url;               // the first positional argument
+    QString logFile; // empty: standard error alone
+    QString url; // the first positional argument
     bool help = false;
     bool version = false;
     bool status = false;
     bool json = false;
-    QString error;             // set when the command line is not one of the forms above
+    QString error; // set when the command line is not one of the forms above
 
     // `arguments` starts with the program's name, as argv does.
     static LaunchOptions parse(const QStringList& arguments);

@@ -119,6 +119,7 @@ TEST(SystemLogTest, LinesOfSeveralThreadsNeverInterleaveInTheFile)
     LogFile log;
     ASSERT_FALSE(SystemLog::openFile(log.path, 1 << 20, 1));
     std::vector<std::thread> threads;
+    threads.reserve(4);
     for (int thread = 0; thread < 4; ++thread) {
         threads.emplace_back([thread] {
             for (int index = 0; index < 200; ++index)

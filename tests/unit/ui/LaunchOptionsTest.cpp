@@ -65,7 +65,8 @@ TEST(LaunchOptionsTest, HelpAndVersionAnswerWithoutADisplay)
     EXPECT_EQ(help.exitStatus, QProcess::NormalExit);
     EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
     for (const char* option : {"--kiosk", "--automation <name>", "--gallery", "--log-file <path>", "--status", "--json", "--version"})
-        EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option << "\n" << help.out.toStdString();
+        EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option << "\n"
+                                                              << help.out.toStdString();
 
     const FinishedRun version = runFinder({QStringLiteral("--version")}, withoutDisplay(home));
     EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
@@ -97,7 +98,8 @@ TEST(LaunchOptionsTest, AWrongCommandLineIsNamedAndEndsWithStatusTwo)
     for (const auto& c : cases) {
         const FinishedRun run = runFinder(c.arguments, c.environment);
         EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << c.message;
-        EXPECT_EQ(run.exitCode, 2) << c.message << "\n" << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 2) << c.message << "\n"
+                                   << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
     }
 }
@@ -107,7 +109,7 @@ TEST(LaunchOptionsTest, LinesToTheJournalCarryTheirPriorityAndOtherwiseTheirTime
     QTemporaryDir home;
     const QString errorFile = home.filePath(QStringLiteral("stderr"));
     QFile(errorFile).open(QIODevice::WriteOnly);
-    struct stat status {};
+    struct stat status { };
     ASSERT_EQ(stat(QFile::encodeName(errorFile).constData(), &status), 0);
     const QString journalStream = QStringLiteral("%1:%2").arg(qulonglong(status.st_dev)).arg(qulonglong(status.st_ino));
     const QStringList arguments{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--bogus")};
