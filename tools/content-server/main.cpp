@@ -164,6 +164,13 @@ public:
         m_server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
             log(request, response);
         });
+        // A kiosk sends its request headers at once: a client that leaves a header line
+        // unfinished, or a kept-alive connection idle, for kHeaderPauseSeconds is cut off (the
+        // first with a 400), and enough workers answer that
+        // dozens of slow or idle clients leave the kiosks' requests waiting for none of them.
+        m_server.set_read_timeout(kHeaderPauseSeconds, 0);
+        m_server.set_keep_alive_timeout(kHeaderPauseSeconds);
+        m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     }
 
     int bind()
@@ -174,6 +181,9 @@ public:
     bool listen() { return m_server.listen_after_bind(); }
 
 private:
+    static constexpr time_t kHeaderPauseSeconds = 2;
+    static constexpr size_t kWorkers = 128;
+
     // Counts the requests being handled at once, so a test can see whether a client overlaps them.
     class InFlight {
     public:

@@ -2,9 +2,14 @@
 
 #include "ContentFixture.h"
 
+#include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
 
 using namespace olvy;
 
@@ -172,4 +177,31 @@ TEST_F(ContentServerTest, ServesOnlyRegularFilesWhoseRealPathLiesInsideItsRoot)
                                 QDir(deploymentFolder()).filePath(QStringLiteral("zz-linked.sqlite"))}) {
         EXPECT_TRUE(lines.contains(QStringLiteral("refusing %1: not a regular file inside the root").arg(name))) << qPrintable(lines.join(u'\n'));
     }
+}
+
+// Sixty clients dripping a header line every three seconds once held every worker, so kiosks'
+// requests timed out: they are cut off at the first pause, and a kiosk is answered meanwhile.
+TEST_F(ContentServerTest, SlowClientsAreCutOffAndKiosksAnsweredMeanwhile)
+{
+    test::ContentServerProcess server(serverRoot());
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 60; ++i) {
+        auto client = std::make_unique<QTcpSocket>();
+        client->connectToHost(QHostAddress::LocalHost, quint16(server.port()));
+        ASSERT_TRUE(client->waitForConnected(5000));
+        client->write("GET /images/bottle%20one.jpg HTTP/1.1\r\nHost: kiosk\r\n");
+        slow.push_back(std::move(client));
+    }
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        for (const auto& client : slow)
+            client->write("X-Drip: 1\r\n");
+    });
+    drip.start(3000);
+    const Fetched answer = fetch(server.baseUrl() + QStringLiteral("/images/bottle%20one.jpg"));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, test::pictureBytes());
+    EXPECT_TRUE(test::waitUntil([&] {
+        return std::all_of(slow.begin(), slow.end(), [](const auto& client) { return client->state() == QAbstractSocket::UnconnectedState; });
+    })) << "a client that pauses within its headers is cut off";
 }
