@@ -3,7 +3,8 @@
 
 usage: capture.py BUILD_DIR OUTPUT_DIR [LANGUAGE...]   (default: en fr, the committed ones;
 the not-stocked, details and pyramid screens are committed in Dutch too: run with nl and keep
-not-stocked-nl.png, details-*-nl.png and pyramid-nl.png)
+not-stocked-nl.png, details-*-nl.png and pyramid-nl.png; the long story and the idle warning in
+German too: keep details-long-story-de.png, pyramid-long-story-de.png and idle-warning-de.png)
 Each language runs in a fresh home folder (fresh user defaults and working catalogue).
 OLVY_CAPTURE_SCALE=2 takes them at 2 pixels per point (2048 x 1536).
 """
@@ -18,10 +19,13 @@ import time
 
 
 class Finder:
-    def __init__(self, binary, home, stderr=subprocess.DEVNULL):
-        """`stderr`: where the program's log goes (an open file), by default nowhere."""
+    def __init__(self, binary, home, stderr=subprocess.DEVNULL, bundle=None):
+        """`stderr`: where the program's log goes (an open file), by default nowhere; `bundle`: a
+        bundle folder of its own instead of the built one."""
         self.name = "olvy-capture-%d" % os.getpid()
         env = dict(os.environ, OLVY_HOME=home, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
+        if bundle:
+            env["OLVY_BUNDLE_DIR"] = bundle
         self.process = subprocess.Popen([binary, "--automation", self.name], env=env,
                                         stdout=subprocess.DEVNULL, stderr=stderr)
         for _ in range(200):
@@ -160,16 +164,83 @@ def capture_share(app, shot):
     shot("open-code-alert")
 
 
+def shooter(app, out, language):
+    scale = os.environ.get("OLVY_CAPTURE_SCALE", "1")
+    return lambda name: app.send("screenshot-at %s %s" % (scale, os.path.join(out, "%s-%s.png" % (name, language))))
+
+
+def choose_language(app, language):
+    app.settle()
+    tags = {"en": 101, "fr": 102, "de": 103, "nl": 104}
+    app.tap_view(lambda v: v.get("tag") == tags[language] and v.get("class", "").endswith("Button"))
+
+
+def capture_long_story(build, out, language):
+    """The details and pyramid screens of a fragrance whose story has 2,000 characters, the most
+    a story may have, in the language's own column (German reads the English one)."""
+    sentences = {"story": "A bright salt breeze over warm stone, with bergamot, sea fennel and driftwood.",
+                 "fr_story": "Une brise salée sur la pierre chaude, avec bergamote, fenouil marin et bois flotté.",
+                 "nl_story": "Een zilte bries over warme steen, met bergamot, zeevenkel en drijfhout."}
+    with tempfile.TemporaryDirectory() as home:
+        Finder(os.path.join(build, "bin", "olvy-finder"), home).quit()
+        catalogue = sqlite3.connect(os.path.join(home, "Documents", "perfume_database.sqlite"))
+        for column, sentence in sentences.items():
+            story = (sentence + " ") * (2000 // len(sentence) + 1)
+            catalogue.execute("update story set %s = ? where id = (select story_id from fragrance where name = 'Blue Hour Regatta')"
+                              % column, (story[:2000],))
+        catalogue.commit()
+        catalogue.close()
+        app = Finder(os.path.join(build, "bin", "olvy-finder"), home)
+        try:
+            shot = shooter(app, out, language)
+            choose_language(app, language)
+            app.send("open-url olvy:open?code=8710041001110")
+            app.settle()
+            shot("details-long-story")
+            app.tap_view(lambda v: v.get("name") == "fragranceNameLabel")
+            shot("pyramid-long-story")
+        finally:
+            app.quit()
+
+
+def capture_idle_warning(build, out, language):
+    """The warning before the kiosk starts again, over a half-typed search: a bundle of links to
+    the built one with a configuration that resets after 20 seconds."""
+    with tempfile.TemporaryDirectory() as home:
+        bundle = os.path.join(home, "bundle")
+        os.mkdir(bundle)
+        built = os.path.join(build, "bundle")
+        for entry in os.listdir(built):
+            if entry != "perfume-config.plist":
+                os.symlink(os.path.join(built, entry), os.path.join(bundle, entry))
+        with open(os.path.join(built, "perfume-config.plist")) as config:
+            text = config.read().replace("<key>idle_reset_seconds</key>\n\t<integer>90</integer>",
+                                         "<key>idle_reset_seconds</key>\n\t<integer>20</integer>")
+        with open(os.path.join(bundle, "perfume-config.plist"), "w") as config:
+            config.write(text)
+        app = Finder(os.path.join(build, "bin", "olvy-finder"), home, bundle=bundle)
+        try:
+            shot = shooter(app, out, language)
+            choose_language(app, language)
+            app.send("open-url olvy:open?code=8710041001110")
+            app.settle()
+            deadline = time.time() + 30
+            while not any(v.get("name") == "idleWarning" for v in app.views()):
+                if time.time() > deadline:
+                    raise RuntimeError("no idle warning")
+                time.sleep(0.2)
+            shot("idle-warning")
+        finally:
+            app.quit()
+
+
 def capture(build, out, language):
     with tempfile.TemporaryDirectory() as home:
         app = Finder(os.path.join(build, "bin", "olvy-finder"), home)
         try:
             wait_for_pictures(home, build)
-            scale = os.environ.get("OLVY_CAPTURE_SCALE", "1")
-            shot = lambda name: app.send("screenshot-at %s %s" % (scale, os.path.join(out, "%s-%s.png" % (name, language))))
-            app.settle()
-            tags = {"en": 101, "fr": 102, "de": 103, "nl": 104}
-            app.tap_view(lambda v: v.get("tag") == tags[language] and v.get("class", "").endswith("Button"))
+            shot = shooter(app, out, language)
+            choose_language(app, language)
             shot("intro")
             app.tap_view(lambda v: v.get("text", "").upper() in ("GET STARTED", "COMMENCER", "LOS GEHT’S", "BEGINNEN"))
             shot("home")
@@ -226,6 +297,8 @@ def main():
             raise RuntimeError("olvy-content-server did not start (is port 8765 taken?)")
         for language in sys.argv[3:] or ("en", "fr"):
             capture(build, out, language)
+            capture_long_story(build, out, language)
+            capture_idle_warning(build, out, language)
     finally:
         server.terminate()
         server.wait(timeout=10)

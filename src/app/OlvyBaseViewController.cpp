@@ -207,6 +207,8 @@ Button* OlvyBaseViewController::buildImageButton(const Image& image, const QStri
     label->setFont(Font::avenirMedium(15));
     label->setTextColor(textColor);
     label->setTextAlignment(Qt::AlignCenter);
+    // A long brand or style name takes a second line rather than running past the tile's margins.
+    label->setNumberOfLines(0);
     button->addSubview(label);
 
     auto* titleLabel = new Label(buttonTitle);

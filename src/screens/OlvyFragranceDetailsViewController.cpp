@@ -31,6 +31,8 @@ constexpr LayoutRelation kEqual = LayoutRelation::Equal;
 
 // Above and below a toggle's 38-point icon, so that the toggle takes taps over 44 points.
 constexpr double kToggleTouchMargin = 3;
+// Between a label's hold on its own height (750 against squeezing, 250 against stretching).
+constexpr double kSimilarLabelHold = 500;
 
 // The bottle picture of the image store, named after the fragrance's picture for the tree.
 Image bottleImage(const Fragrance& fragrance)
@@ -161,7 +163,11 @@ void OlvyFragranceDetailsViewController::buildContent()
     // remainder stays on the right, at least 30 wide.
     contentView->addConstraintsWithVisualFormat(
         QStringLiteral("H:|-80-[fragranceNameLabel(500)]-80-[fragranceImageView(250)]-(>=30)-|"), VisualFormatOption::AlignAllTop, {}, views);
-    contentView->addConstraintsWithVisualFormat(QStringLiteral("V:[fragranceImageView(360)]-80-[similar]"), {}, {}, views);
+    // The similar label sits 80 below the bottle unless a long story (or the notes list) pushes
+    // the toggle lower: that rule gives way before a label's hold on its text does, so the story
+    // grows whole and the content scrolls further.
+    contentView->addConstraintsWithVisualFormat(QStringLiteral("V:[fragranceImageView(360)]-(>=80)-[similar]"), {}, {}, views);
+    contentView->addConstraint(similarFragrancesLabel, A::Top, kEqual, fragranceImageView, A::Bottom, 1, 80, kSimilarLabelHold);
     contentView->addConstraint(similarFragrancesLabel, A::CenterX, kEqual, contentView, A::CenterX);
     keepAboveSimilarLabel(pyramidHolderView);
 

@@ -100,8 +100,8 @@ void OlvyPyramidViewController::buildContent()
         m_contentView->addSubview(view);
     recommendations = RecommendationManager().findSimilarRecommendations(fragrance, kCardCount).mid(0, kCardCount);
 
-    // With cards the similar label heads them below both columns; without, it stays under the
-    // picture and the text column may run past it.
+    // With cards the similar label heads them below both columns; without, it sits 40 under the
+    // picture, or under a story that reaches lower.
     const bool withCards = !recommendations.isEmpty();
     QString vertical = QStringLiteral("V:|-80-[name(>=20)]");
     for (const QString& name : column) {
@@ -114,12 +114,13 @@ void OlvyPyramidViewController::buildContent()
         QStringLiteral("H:|-80-[name(500)]-80-[picture]-30-|"), VisualFormatOption::AlignAllTop, {}, views);
     m_contentView->addConstraint(pyramidImageView, A::Height, LayoutRelation::Equal, nullptr, A::NotAnAttribute, 1,
         pyramidImageView->image().size().height());
-    if (withCards) {
-        m_contentView->addConstraintsWithVisualFormat(QStringLiteral("V:[picture]-(>=40)-[similar]"), {}, {}, views);
+    m_contentView->addConstraintsWithVisualFormat(QStringLiteral("V:[picture]-(>=40)-[similar]"), {}, {}, views);
+    m_contentView->addConstraint(similarFragrancesLabel, A::Top, LayoutRelation::Equal, pyramidImageView, A::Bottom, 1, 40,
+        LayoutPriority::DefaultLow + 1);
+    if (withCards)
         addCards();
-    } else {
-        m_contentView->addConstraintsWithVisualFormat(QStringLiteral("V:[picture]-40-[similar]-(>=40)-|"), {}, {}, views);
-    }
+    else
+        m_contentView->addConstraintsWithVisualFormat(QStringLiteral("V:[story]-(>=40)-[similar]-(>=40)-|"), {}, {}, views);
     m_contentView->addConstraint(similarFragrancesLabel, A::CenterX, LayoutRelation::Equal, m_contentView, A::CenterX);
     // The content is as tall as its longer column, no taller.
     m_contentView->addConstraint(m_contentView, A::Height, LayoutRelation::Equal, nullptr, A::NotAnAttribute, 1, 0,

@@ -187,6 +187,10 @@ QJsonObject AutomationServer::describe(const View* view)
         node.insert(QStringLiteral("name"), view->objectName());
     if (const QString text = view->automationText(); !text.isEmpty())
         node.insert(QStringLiteral("text"), text);
+    if (const QRectF text = view->automationTextRect(); !text.isNull()) {
+        const QRectF shown = view->convertRectToView(text, nullptr);
+        node.insert(QStringLiteral("textFrame"), QJsonArray{shown.x(), shown.y(), shown.width(), shown.height()});
+    }
     if (const QString image = view->automationImageName(); !image.isEmpty())
         node.insert(QStringLiteral("image"), image);
     if (qobject_cast<const ScrollView*>(view))

@@ -72,6 +72,13 @@ QString Button::automationImageName() const
     return m_image.isNull() ? m_backgroundImage.name() : m_image.name();
 }
 
+QRectF Button::automationTextRect() const
+{
+    if (m_title.isEmpty())
+        return {};
+    return QFontMetricsF(m_font).boundingRect(bounds(), Qt::AlignCenter | Qt::TextSingleLine, m_title);
+}
+
 void Button::draw(QPainter& painter) const
 {
     painter.save();

@@ -29,6 +29,7 @@ public:
     QSizeF intrinsicContentSize() const override;
     QString automationText() const override { return m_title; }
     QString automationImageName() const override;
+    QRectF automationTextRect() const override;
 
 protected:
     void draw(QPainter& painter) const override;

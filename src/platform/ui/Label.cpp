@@ -228,16 +228,40 @@ qreal Label::lastBaselineOffset() const
     return (frame().height() - layout.size.height()) / 2 + layout.lastBaseline;
 }
 
-QRectF Label::drawnRect() const
+qreal Label::textTop(const Layout& layout, bool* fits) const
 {
-    // Text is centred on the bounds and may reach past them (a word longer than the line).
+    const QRectF area = bounds();
+    // Half a point of rounding: the layout's size is rounded up to whole points.
+    const bool fitsHeight = layout.size.height() <= area.height() + 0.5;
+    *fits = fitsHeight && layout.size.width() <= area.width() + 0.5;
+    return fitsHeight ? area.top() + (area.height() - layout.size.height()) / 2 : area.top();
+}
+
+qreal Label::lineLeft(const QTextLine& line) const
+{
+    const QRectF area = bounds();
+    const qreal free = area.width() - line.naturalTextWidth();
+    const Qt::Alignment alignment = textAlignment();
+    if (free >= 0 && (alignment & Qt::AlignHCenter))
+        return area.left() + free / 2;
+    if (free >= 0 && (alignment & Qt::AlignRight))
+        return area.left() + free;
+    return area.left();
+}
+
+QRectF Label::automationTextRect() const
+{
     if (m_attributed.text().isEmpty())
-        return bounds();
-    QRectF text(QPointF(), layoutForWidth(wrapWidth()).size);
-    if (text.width() <= bounds().width() && text.height() <= bounds().height())
-        return bounds();
-    text.moveCenter(bounds().center());
-    return bounds() | text.adjusted(-text.width(), 0, text.width(), 0);
+        return {};
+    const Layout& layout = layoutForWidth(wrapWidth());
+    bool fits = true;
+    const qreal top = textTop(layout, &fits);
+    QRectF text;
+    for (int i = 0; i < layout.text.lineCount(); ++i) {
+        const QTextLine line = layout.text.lineAt(i);
+        text |= QRectF(lineLeft(line), top + line.y(), line.naturalTextWidth(), line.height());
+    }
+    return text;
 }
 
 void Label::draw(QPainter& painter) const
@@ -246,20 +270,19 @@ void Label::draw(QPainter& painter) const
         return;
     const Layout& layout = layoutForWidth(wrapWidth());
     const QRectF area = bounds();
-    const Qt::Alignment alignment = textAlignment();
-    const qreal top = area.top() + (area.height() - layout.size.height()) / 2;
+    bool fits = true;
+    const qreal top = textTop(layout, &fits);
     painter.save();
+    if (!fits)
+        painter.setClipRect(area, Qt::IntersectClip);
     painter.setPen(m_textColor);
     const QTextLayout& text = layout.text;
     for (int i = 0; i < text.lineCount(); ++i) {
         const QTextLine line = text.lineAt(i);
-        qreal x = area.left();
-        const qreal free = area.width() - line.naturalTextWidth();
-        if (alignment & Qt::AlignHCenter)
-            x += free / 2;
-        else if (alignment & Qt::AlignRight)
-            x += free;
-        line.draw(&painter, QPointF(x, top));
+        // A line cut in half says less than none: only whole lines are drawn.
+        if (!fits && i > 0 && top + line.y() + line.height() > area.bottom() + 0.5)
+            break;
+        line.draw(&painter, QPointF(lineLeft(line), top));
     }
     painter.restore();
 }

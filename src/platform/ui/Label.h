@@ -9,6 +9,7 @@
 #include <optional>
 
 class QTextLayout;
+class QTextLine;
 
 namespace olvy {
 
@@ -85,16 +86,24 @@ public:
     qreal lastBaselineOffset() const;
 
     QString automationText() const override { return text(); }
+    QRectF automationTextRect() const override;
 
 protected:
+    // Text that fits is centred in the bounds. Text taller than them (a label squeezed by its
+    // neighbours) starts at the top and shows only the whole lines that fit; a line wider than
+    // them (a word longer than the line) starts at the left; both are cut at the bounds, so a
+    // label never draws over the views beside it.
     void draw(QPainter& painter) const override;
-    QRectF drawnRect() const override;
     void didChangeFrameSize() override;
     void updateLayoutItem(LayoutItem* item) const override;
 
 private:
     struct Layout;
     const Layout& layoutForWidth(qreal width) const;
+    // Where the laid-out text starts in the bounds (centred when its height fits, else at the
+    // top), and whether all of it fits them; where a line starts (aligned when it fits the width).
+    qreal textTop(const Layout& layout, bool* fits) const;
+    qreal lineLeft(const QTextLine& line) const;
     qreal wrapWidth() const;
     void textChanged();
 

@@ -166,6 +166,9 @@ public:
     // What the automation tree reports besides class, tag, frame and hidden.
     virtual QString automationText() const { return {}; }
     virtual QString automationImageName() const { return {}; }
+    // Where the view's own text lies when laid out whole, in the view's coordinates (null without
+    // text), so that a check can find text that does not fit its view or lies over another.
+    virtual QRectF automationTextRect() const { return {}; }
 
     // Animation support: the geometry being shown while an animation runs.
     enum class AnimatableProperty { Frame, Transform, Alpha, BoundsOrigin };

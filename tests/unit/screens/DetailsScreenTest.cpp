@@ -615,6 +615,83 @@ TEST_F(DetailsScreenTest, NameTakesTapsOverAFingertipHeightWithoutMoving)
     }
 }
 
+// `sentence` said again until the text is `length` characters long.
+QString storyOfLength(const QString& sentence, int length)
+{
+    QString story = sentence;
+    while (story.size() < length)
+        story += QLatin1Char(' ') + sentence;
+    return story.left(length);
+}
+
+// A label's text lies inside it, as drawn.
+void expectTextInside(const Label* label, const char* what)
+{
+    const QRectF text = label->automationTextRect();
+    EXPECT_TRUE(label->bounds().adjusted(-1, -1, 1, 1).contains(text))
+        << what << ": text " << text.width() << " x " << text.height() << " in " << label->bounds().width() << " x "
+        << label->bounds().height();
+}
+
+struct LongStory {
+    const char* language;
+    int length;
+};
+
+std::ostream& operator<<(std::ostream& out, const LongStory& story)
+{
+    return out << story.language << " " << story.length;
+}
+
+// Each in a catalogue of its own: German reads the English column.
+class LongStoryTest : public DetailsScreenTest, public ::testing::WithParamInterface<LongStory> {
+public:
+    LongStoryTest()
+    {
+        DatabaseHelper::sharedInstance().closeDatabase();
+        const int length = GetParam().length;
+        test::createCatalogue(QDir(home.bundlePath()).filePath(QStringLiteral("perfume_database.sqlite")),
+            QString::fromUtf8(kDetailsCatalogue)
+                + QStringLiteral("update story set story = '%1', fr_story = '%2', nl_story = '%3' where id = 31;")
+                      .arg(storyOfLength(QStringLiteral("Smoke drifts over a blue evening, cedar and labdanum linger."), length),
+                          storyOfLength(QStringLiteral("La fumée flotte sur un soir bleu, le cèdre et le ciste demeurent."), length),
+                          storyOfLength(QStringLiteral("Rook drijft over een blauwe avond, ceder en labdanum blijven hangen."), length)));
+        setLanguage(QString::fromLatin1(GetParam().language));
+    }
+};
+
+TEST_P(LongStoryTest, GrowsAndScrollsWithNothingOverIt)
+{
+    Details* details = open(101);
+    window->layoutIfNeeded();
+    const Label* story = details->detailsLabel;
+    ASSERT_EQ(story->text().size(), GetParam().length);
+    EXPECT_GE(story->frame().height(), story->sizeThatFits(500).height() - 0.5) << "the story is never squeezed";
+    expectTextInside(story, "story");
+    expectTextInside(details->thingsLabel, "header line");
+    // Header, story, toggle and heading follow each other down the screen.
+    EXPECT_LE(details->thingsLabel->frame().bottom(), story->frame().top());
+    EXPECT_LE(story->frame().bottom(), iconFrame(details->pyramidHolderView).top());
+    EXPECT_LE(details->pyramidHolderView->frame().bottom(), details->similarFragrancesLabel->frame().top());
+    // The grid follows the heading, and the content scrolls to the grid's last row.
+    const QList<View*> grid = tiles(details);
+    ASSERT_EQ(grid.size(), 8);
+    EXPECT_GT(grid.first()->frame().top(), details->similarFragrancesLabel->frame().bottom());
+    EXPECT_EQ(details->contentScrollView->contentSize().height(), grid.last()->frame().bottom());
+
+    // The fragrance's own page: the heading under the longer column.
+    touch(details->fragranceNameLabel, QPointF(10, 10));
+    auto* pyramid = qobject_cast<OlvyPyramidViewController*>(navigation()->topViewController());
+    ASSERT_TRUE(pyramid);
+    window->layoutIfNeeded();
+    expectTextInside(pyramid->detailsLabel, "pyramid screen's story");
+    EXPECT_GE(pyramid->similarFragrancesLabel->frame().top(), pyramid->detailsLabel->frame().bottom() + 40);
+    EXPECT_GE(pyramid->pyramidScrollView->contentSize().height(), pyramid->similarFragrancesLabel->frame().bottom());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LongStoryTest,
+    ::testing::Values(LongStory{"en", 860}, LongStory{"en", 2000}, LongStory{"fr", 2000}, LongStory{"nl", 2000}, LongStory{"de", 2000}));
+
 TEST_F(DetailsScreenTest, NameOpensThePyramidScreenBuiltOnce)
 {
     const struct {

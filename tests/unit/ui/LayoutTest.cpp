@@ -7,7 +7,13 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <functional>
 #include <memory>
@@ -171,6 +177,61 @@ TEST_F(LayoutTest, TileBuiltBeforeItJoinsAScreenCarriesItsRules)
         EXPECT_FALSE(View::layoutEngine().constraint(id)) << id;
     window->layoutIfNeeded();
     EXPECT_EQ(byFrame->subviews().first()->frame(), QRectF(10, 0, 380, 200));
+}
+
+// Whether any pixel of `image` in `area` (canvas pixels at 1x) is darker than the white ground.
+bool inksIn(const QImage& image, const QRect& area)
+{
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y) {
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x) {
+            if (qGray(image.pixel(x, y)) < 200)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(LayoutTest, ALabelTooSmallForItsTextDrawsWholeLinesFromItsTopAndNothingOutside)
+{
+    screen->setBackgroundColor(Qt::white);
+    const QString story = QStringLiteral("A bright salt breeze over warm stone, with bergamot and driftwood. ").repeated(8);
+    const struct {
+        QRectF frame;
+        bool fits;
+    } cases[] = {{QRectF(100, 100, 300, 400), true}, {QRectF(100, 100, 300, 60), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fits);
+        auto* label = new Label(story);
+        label->setFont(Font::helveticaNeue(15));
+        label->setNumberOfLines(0);
+        label->setTextAlignment(Qt::AlignCenter);
+        label->setFrame(c.frame);
+        screen->addSubview(label);
+        window->layoutIfNeeded();
+        const QRectF text = label->automationTextRect();
+        EXPECT_EQ(label->bounds().contains(text), c.fits);
+        if (c.fits) {
+            EXPECT_NEAR(text.center().y(), label->bounds().center().y(), 1) << "text that fits is centred";
+        } else {
+            EXPECT_EQ(text.top(), 0) << "text that does not fit starts at the top";
+            EXPECT_GT(text.height(), c.frame.height());
+        }
+        const QImage canvas = window->renderCanvas(1);
+        const QRect inCanvas = label->convertRectToView(label->bounds(), nullptr).toAlignedRect();
+        EXPECT_TRUE(inksIn(canvas, inCanvas));
+        // Above, below and beside the label the screen stays white.
+        EXPECT_FALSE(inksIn(canvas, QRect(0, 64, 1024, inCanvas.top() - 64)));
+        EXPECT_FALSE(inksIn(canvas, QRect(0, inCanvas.bottom() + 1, 1024, 768)));
+        EXPECT_FALSE(inksIn(canvas, QRect(inCanvas.right() + 1, 64, 1024, 768)));
+        // Only whole lines: the bottom rows of a cut label hold no half-drawn line.
+        if (!c.fits) {
+            const qreal lineHeight = QFontMetricsF(label->font()).height();
+            const int shownLines = int(c.frame.height() / lineHeight);
+            const int belowShownLines = inCanvas.top() + int(std::ceil(shownLines * lineHeight)) + 1;
+            EXPECT_FALSE(inksIn(canvas, QRect(inCanvas.left(), belowShownLines, inCanvas.width(), inCanvas.bottom() - belowShownLines)));
+        }
+        delete label;
+    }
 }
 
 TEST_F(LayoutTest, NewLabelTextLaysOutAgain)
