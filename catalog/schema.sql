@@ -273,6 +273,19 @@ create table style (
     nl_name text
 );
 
+-- Texts in further languages, beside the tables above and never inside them: the text of
+-- column `column_name` of the row whose `id` is `row_id` in `table_name`, in `language` (a
+-- two-letter code). `row_id` is text because sub-note keys are. The table is optional: a
+-- catalogue without it shows the texts of the tables' own columns.
+create table localized_text (
+    table_name text not null,
+    row_id text not null,
+    column_name text not null,
+    language text not null,
+    text text not null
+);
+create unique index localized_text_key on localized_text (table_name, column_name, language, row_id);
+
 create table data_update (
     last_update real
 );

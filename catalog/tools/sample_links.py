@@ -155,8 +155,9 @@ def main():
     vocabulary.update(ALIASES)
     accord_note = {int(a["id"]): int(a["note_consolidated_id"]) for a in read("accord")}
 
-    write("pyramid", ["id", "name", "note_consolidated_id"],
-          [[500 + int(n["id"]), n["name"], n["id"]] for n in notes])
+    # An entry is named as its consolidated note is, in every language.
+    write("pyramid", ["id", "name", "note_consolidated_id", "fr_name", "nl_name", "de_name"],
+          [[500 + int(n["id"]), n["name"], n["id"], n["fr_name"], n["nl_name"], n["de_name"]] for n in notes])
 
     pyramids, accord_links, linked = {}, [], {}
     for f in fragrances:

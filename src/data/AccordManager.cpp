@@ -2,6 +2,7 @@
 
 #include "data/Columns.h"
 #include "data/FragranceManager.h"
+#include "data/LocalizedText.h"
 #include "data/UserLanguage.h"
 
 namespace olvy {
@@ -26,6 +27,8 @@ Accord accordFrom(qint64 accordId, sqlite3_stmt* row, int position)
     Accord accord;
     accord.accordId = accordId;
     readScentDetails(accord, row, position);
+    // The table has only the English name; every other language comes from the side table.
+    accord.name = textShown(std::nullopt, accord.name, "accord", "name", accordId, currentUserLanguage());
     return accord;
 }
 

@@ -85,6 +85,8 @@ void FileCheck::run()
     }
     for (const TableInfo& expected : CatalogueSchema::shipped().tables()) {
         const TableInfo* actual = schema->table(expected.name);
+        if (!actual && isOptionalTable(expected.name) && !isView(expected.name))
+            continue;
         if (!actual) {
             add(QStringLiteral("table %1 is missing").arg(expected.name));
             continue;

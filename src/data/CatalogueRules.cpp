@@ -189,4 +189,34 @@ bool isReadByPosition(const QString& table)
     return tables.contains(table);
 }
 
+bool isOptionalTable(const QString& table)
+{
+    return table == QLatin1String(kLocalizedTextTable);
+}
+
+const std::vector<LocalizableColumn>& localizableColumns()
+{
+    static const std::vector<LocalizableColumn> columns = {
+        {"fragrance", "id", "name", {"fr", "nl"}},
+        {"family", "id", "name", {"fr", "nl"}},
+        {"note", "id", "name", {"fr", "nl"}},
+        {"note_consolidated", "id", "name", {"fr", "nl"}},
+        {"sub_note", "id", "sub_note", {}},
+        {"story", "id", "story", {"fr", "nl"}},
+        {"style", "id", "name", {"fr", "nl"}},
+        {"accord", "id", "name", {}},
+        {"pyramid", "id", "name", {}},
+    };
+    return columns;
+}
+
+const LocalizableColumn* localizableColumn(const QString& table, const QString& column)
+{
+    for (const LocalizableColumn& localizable : localizableColumns()) {
+        if (table == QLatin1String(localizable.table) && column == QLatin1String(localizable.column))
+            return &localizable;
+    }
+    return nullptr;
+}
+
 } // namespace olvy::catalog

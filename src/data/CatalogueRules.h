@@ -76,10 +76,28 @@ QString updateTimeProblem(double seconds, qint64 nowSeconds);
 // The tables whose rows the app reads by position ("select *"), and the rest by name.
 bool isReadByPosition(const QString& table);
 
+// Tables a catalogue may lack: the app then shows what the other tables hold.
+bool isOptionalTable(const QString& table);
+
+// A text column that the side table of texts in further languages may give in any language:
+// `table.column` of the row whose `key` it names. `ownLanguages` are the languages the table
+// has columns of its own for (`fr_name`, `nl_name`), which always come first.
+struct LocalizableColumn {
+    const char* table;
+    const char* key;
+    const char* column;
+    std::vector<const char*> ownLanguages;
+};
+const std::vector<LocalizableColumn>& localizableColumns();
+// The localisable column `column` of `table`, or null.
+const LocalizableColumn* localizableColumn(const QString& table, const QString& column);
+
 // Filled by the builder when a source leaves the column out.
 inline constexpr char kLastModifiedColumn[] = "last_modified";
 inline constexpr char kStockedColumn[] = "stocked";
 // Written by the builder, never read from the sources.
 inline constexpr char kDataUpdateTable[] = "data_update";
+// The side table of texts in further languages (schema.sql).
+inline constexpr char kLocalizedTextTable[] = "localized_text";
 
 } // namespace olvy::catalog

@@ -99,8 +99,9 @@ protected:
     // Runs `search` with the LIKE `pattern` as parameter 1: through the index when the catalogue
     // has one that matches its rows and the pattern can use it, else plainly. Both give the same
     // rows in the same order.
-    template <class Map>
-    static auto collectSearch(const TermSearch& search, const QString& pattern, Map map)
+    // `bindMore(run)` binds the parameters after those two, when the search has any.
+    template <class Map, class BindMore = decltype(&noParameters)>
+    static auto collectSearch(const TermSearch& search, const QString& pattern, Map map, BindMore bindMore = &noParameters)
     {
         if (const std::optional<QString> match = indexMatch(pattern, search.indexedColumn)) {
             StatementRun run(search.indexedSlot, search.indexedSql);
@@ -108,12 +109,16 @@ protected:
                 auto bind = [&](StatementRun& r) {
                     r.bind(1, pattern);
                     r.bind(2, *match);
+                    bindMore(r);
                 };
                 return collectRows(run, bind, map);
             }
         }
         StatementRun run(search.plainSlot, search.plainSql);
-        auto bind = bindText(pattern);
+        auto bind = [&](StatementRun& r) {
+            r.bind(1, pattern);
+            bindMore(r);
+        };
         return collectRows(run, bind, map);
     }
 

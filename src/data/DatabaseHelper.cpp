@@ -2,6 +2,7 @@
 
 #include "data/CatalogueChecker.h"
 #include "data/ComputedRecommendationTable.h"
+#include "data/LocalizedText.h"
 #include "data/SearchIndex.h"
 #include "data/TextFolding.h"
 #include "platform/foundation/Bundle.h"
@@ -212,6 +213,22 @@ void DatabaseHelper::openWorkingFile()
     // A look at the schema only, unlike the index check.
     m_hasNameOrders = SearchIndex::hasNameOrders(m_database.handle());
     m_hasComputedRecommendations = ComputedRecommendationTable::exists(m_database.handle());
+    setLocalizedTexts(LocalizedTextManager::textsPresent(m_database), true);
+}
+
+bool DatabaseHelper::hasLocalizedTexts(const char* table, const char* column, const QString& language)
+{
+    if (!m_localizedTextsRead && !connection())
+        return false;
+    std::lock_guard lock(m_localizedTextsMutex);
+    return !m_localizedTexts.isEmpty() && m_localizedTexts.contains(LocalizedTextManager::presenceKey(table, column, language));
+}
+
+void DatabaseHelper::setLocalizedTexts(QSet<QString> present, bool read)
+{
+    std::lock_guard lock(m_localizedTextsMutex);
+    m_localizedTextsRead = read;
+    m_localizedTexts = std::move(present);
 }
 
 bool DatabaseHelper::openReader(SqliteDatabase& reader)
@@ -255,6 +272,7 @@ void DatabaseHelper::closeConnection()
     // Until the next open, which checks again (a reader opens the working connection first).
     m_hasNameOrders = false;
     m_hasComputedRecommendations = false;
+    setLocalizedTexts({}, false);
     NotificationCenter::defaultCenter().post(kDatabaseShutdownNotification);
     m_database.close();
 }

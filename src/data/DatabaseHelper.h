@@ -3,6 +3,7 @@
 #include "data/SearchIndexCheck.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -68,6 +69,10 @@ public:
     // (ComputedRecommendationTable), which fill the places the editorial rows leave empty;
     // opens the connection when needed, as a query would.
     bool hasComputedRecommendations() { return connection() && m_hasComputedRecommendations; }
+    // Whether the open catalogue's side table has any text of `column` of `table` in
+    // `language` (LocalizedTextManager::textsPresent, read at every open).
+    // Opens the catalogue when it is not open yet, as a query would.
+    bool hasLocalizedTexts(const char* table, const char* column, const QString& language);
 
     // Opens `reader` read-only on the working file and sets it up as the working connection,
     // for one background thread (see ReadOnlyConnection); false when it cannot be opened.
@@ -85,12 +90,17 @@ private:
     void markDamaged(const QString& message);
     // Why the validated candidate at `path` is no update of the working catalogue; empty when it is.
     QString rejectionAgainstWorking(const QString& path, double minimumSharePercent);
+    // `read`: the texts of the open catalogue; false from a close until the next open.
+    void setLocalizedTexts(QSet<QString> present, bool read);
 
     std::recursive_mutex m_mutex;
     SqliteDatabase m_database;
     SearchIndexCheck m_searchIndexCheck;
     std::atomic<bool> m_hasNameOrders = false;
     std::atomic<bool> m_hasComputedRecommendations = false;
+    mutable std::mutex m_localizedTextsMutex;
+    QSet<QString> m_localizedTexts;
+    std::atomic<bool> m_localizedTextsRead = false;
     QString m_toolPath;
     bool m_reportedOpenFailure = false;
     std::atomic<quint64> m_generation = 0;

@@ -3,7 +3,10 @@
 #include "data/Brand.h"
 #include "data/Columns.h"
 #include "data/FragranceStyle.h"
+#include "data/LocalizedText.h"
 #include "data/ReferenceRecords.h"
+
+#include <algorithm>
 
 namespace olvy {
 
@@ -73,6 +76,18 @@ FirstRowsSearch firstRowsSearch(const QString& language)
         return OLVY_FRAGRANCE_FIRST_ROWS("fragrance_nl_name_order", "coalesce(nl_name, name)");
     return OLVY_FRAGRANCE_FIRST_ROWS("fragrance_name_order", "name");
 }
+// Stable, by the UTF-8 bytes of the names, as SQLite's binary collation compares them.
+void sortByShownName(QList<Fragrance>& fragrances)
+{
+    QList<std::pair<QByteArray, Fragrance>> keyed;
+    keyed.reserve(fragrances.size());
+    for (Fragrance& fragrance : fragrances)
+        keyed.append({fragrance.name->toUtf8(), std::move(fragrance)});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    fragrances.clear();
+    for (auto& [name, fragrance] : keyed)
+        fragrances.append(std::move(fragrance));
+}
 } // namespace
 
 FragranceManager::FragranceManager()
@@ -114,6 +129,19 @@ Fragrance FragranceManager::createFragrance(sqlite3_stmt* statement, const QStri
     return fragrance;
 }
 
+bool FragranceManager::hasSideNames(const QString& language)
+{
+    return DatabaseHelper::sharedInstance().hasLocalizedTexts("fragrance", "name", language);
+}
+
+void FragranceManager::takeSideName(Fragrance& fragrance, sqlite3_stmt* row, const QString& language)
+{
+    // French and Dutch names of the row's own columns are never replaced; a name of the side
+    // table stands in for the English one only where those have none.
+    const OptionalText own = ownColumnText(language, columnText(row, 21), columnText(row, 22));
+    fragrance.name = textShown(own, fragrance.name, "fragrance", "name", fragrance.fragranceId, language);
+}
+
 std::optional<Fragrance> FragranceManager::findFragrance(qint64 fragranceId, const QString& language)
 {
     return lookup(fragranceSlot, "select * from fragrance where id = ?", bindIdentifier(fragranceId), createFragranceIn(language));
@@ -152,12 +180,17 @@ QList<Fragrance> FragranceManager::findFragrancesForSearchTerm(const QString& te
     m_searchLanguage = language;
     QList<Fragrance> fragrances = collectSearch(termSearch(language), searchPattern(term), createFragranceIn(language));
     fragrances.removeIf([](const Fragrance& fragrance) { return !fragrance.name; });
+    // Ordered by the names shown, byte-wise as the statement orders: those of the side table
+    // take their places among the others.
+    if (hasSideNames(language))
+        sortByShownName(fragrances);
     return fragrances;
 }
 
 QList<Fragrance> FragranceManager::findFirstFragrancesForSearchTerm(const QString& term, const QString& language, int count)
 {
-    if (count <= 0 || !DatabaseHelper::sharedInstance().hasNameOrders())
+    // The name-order indexes know nothing of the side table's names.
+    if (count <= 0 || !DatabaseHelper::sharedInstance().hasNameOrders() || hasSideNames(language))
         return {};
     const FirstRowsSearch search = firstRowsSearch(language);
     const QString pattern = searchPattern(term);

@@ -43,16 +43,27 @@ public:
     // The fragrance of the statement's current row, whose columns are the fragrance table's in
     // stored order; the statement is neither stepped nor reset.
     static Fragrance createFragrance(sqlite3_stmt* statement, const QString& language);
-    // createFragrance in `language` as the row mapping of a query.
+    // createFragrance in `language` as the row mapping of a query, with the name the side table
+    // of further languages gives where the row's own columns have none in `language`.
     static auto createFragranceIn(QString language)
     {
-        return [language = std::move(language)](sqlite3_stmt* row) { return createFragrance(row, language); };
+        const bool sideNames = hasSideNames(language);
+        return [language = std::move(language), sideNames](sqlite3_stmt* row) {
+            Fragrance fragrance = createFragrance(row, language);
+            if (sideNames)
+                takeSideName(fragrance, row, language);
+            return fragrance;
+        };
     }
 
     // The language the term search was last asked in; none before the first search.
     const std::optional<QString>& searchLanguage() const { return m_searchLanguage; }
 
 private:
+    // Whether the catalogue's side table names any fragrance in `language`.
+    static bool hasSideNames(const QString& language);
+    static void takeSideName(Fragrance& fragrance, sqlite3_stmt* row, const QString& language);
+
     std::optional<QString> m_searchLanguage;
 };
 

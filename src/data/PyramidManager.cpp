@@ -2,6 +2,7 @@
 
 #include "data/Columns.h"
 #include "data/FragranceManager.h"
+#include "data/LocalizedText.h"
 #include "data/UserLanguage.h"
 
 namespace olvy {
@@ -25,6 +26,7 @@ Pyramid createPyramid(sqlite3_stmt* row)
     Pyramid pyramid;
     pyramid.pyramidId = columnInteger(row, 0);
     readScentDetails(pyramid, row, 1);
+    pyramid.name = textShown(std::nullopt, pyramid.name, "pyramid", "name", pyramid.pyramidId, currentUserLanguage());
     return pyramid;
 }
 
@@ -56,7 +58,11 @@ std::optional<Pyramid> PyramidManager::findPyramid(qint64 pyramidId)
                   bindIdentifier(pyramidId), [&](sqlite3_stmt* row) {
                       Pyramid pyramid;
                       pyramid.pyramidId = pyramidId;
-                      pyramid.name = columnTextForLanguage(row, 0, language);
+                      const OptionalText french = columnText(row, 1);
+                      const OptionalText dutch = columnText(row, 2);
+                      pyramid.name = textShown(ownColumnText(language, french, dutch),
+                          textForLanguage(language, columnText(row, 0), french, dutch), "pyramid", "name",
+                          pyramidId, language);
                       pyramid.lastModifiedOn = columnDate(row, 3);
                       pyramid.noteConsolidatedId = columnInteger(row, 4);
                       return pyramid;

@@ -1,6 +1,8 @@
 #include "ReferenceManagers.h"
 
 #include "data/Columns.h"
+#include "data/LocalizedText.h"
+#include "data/UserLanguage.h"
 
 namespace olvy {
 
@@ -34,7 +36,10 @@ std::optional<Family> FamilyManager::findFamily(qint64 familyId, const QString& 
         family.familyId = familyId;
         family.safeName = columnText(row, 1);
         family.familyGroup = columnText(row, 2);
-        family.familyName = textForLanguage(language, family.safeName, columnText(row, 4), columnText(row, 5));
+        const OptionalText french = columnText(row, 4);
+        const OptionalText dutch = columnText(row, 5);
+        family.familyName = textShown(ownColumnText(language, french, dutch), textForLanguage(language, family.safeName, french, dutch),
+            "family", "name", familyId, language);
         family.lastModifiedOn = columnDate(row, 6);
         return family;
     });
@@ -56,7 +61,11 @@ std::optional<Note> NoteManager::findNote(qint64 noteId, const QString& language
                   bindIdentifier(noteId), [&](sqlite3_stmt* row) {
                       Note note;
                       note.noteId = noteId;
-                      note.noteName = columnTextForLanguage(row, 0, language);
+                      const OptionalText french = columnText(row, 1);
+                      const OptionalText dutch = columnText(row, 2);
+                      note.noteName = textShown(ownColumnText(language, french, dutch),
+                          textForLanguage(language, columnText(row, 0), french, dutch), "note", "name", noteId,
+                          language);
                       note.sortOrder = columnInteger(row, 3);
                       note.lastModifiedOn = columnDate(row, 4);
                       return note;
@@ -69,8 +78,11 @@ std::optional<SubNote> SubNoteManager::findSubNote(const OptionalText& subNoteId
 {
     if (!subNoteId)
         return std::nullopt;
-    return lookup(subNoteStatements.find, "select sub_note, last_modified from sub_note where id = ?", bindText(*subNoteId),
-                  keyedRecord(&SubNote::subNoteId, subNoteId, 0, &SubNote::subNote));
+    std::optional<SubNote> subNote = lookup(subNoteStatements.find, "select sub_note, last_modified from sub_note where id = ?",
+        bindText(*subNoteId), keyedRecord(&SubNote::subNoteId, subNoteId, 0, &SubNote::subNote));
+    if (subNote)
+        subNote->subNote = textShown(std::nullopt, subNote->subNote, "sub_note", "sub_note", *subNoteId, currentUserLanguage());
+    return subNote;
 }
 
 StoryManager::StoryManager() : DataManager(storyStatements.group) {}
@@ -83,7 +95,11 @@ std::optional<Story> StoryManager::findStory(qint64 storyId, const QString& lang
                       story.storyId = storyId;
                       story.safeStory = columnText(row, 0);
                       story.lastModifiedOn = columnDate(row, 1);
-                      story.story = textForLanguage(language, story.safeStory, columnText(row, 2), columnText(row, 3));
+                      const OptionalText french = columnText(row, 2);
+                      const OptionalText dutch = columnText(row, 3);
+                      story.story = textShown(ownColumnText(language, french, dutch),
+                          textForLanguage(language, story.safeStory, french, dutch), "story", "story", storyId,
+                          language);
                       return story;
                   });
 }

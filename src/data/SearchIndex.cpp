@@ -33,16 +33,38 @@ drop index if exists fragrance_nl_name_order;
 create index fragrance_nl_name_order on fragrance (coalesce(nl_name, name)) where coalesce(nl_name, name) is not null;
 )";
 
-// The rows each index is built from; a change to any of them changes the fingerprint.
+// The consolidated notes' names in the side table of further languages, for the scent search in
+// those languages; only in catalogues that have the side table.
+constexpr const char* kCreateSideSql = R"(
+drop table if exists localized_text_search;
+create virtual table localized_text_search using fts5(text, content='', tokenize='trigram', detail='none');
+insert into localized_text_search (rowid, text) select rowid, fold(text) from localized_text
+    where table_name = 'note_consolidated' and column_name = 'name';
+)";
+
+// The rows each index is built from; a change to any of them changes the fingerprint. The side
+// table's, last, only where the catalogue has it, so the fingerprint of any other is as before.
 constexpr const char* kIndexedRows[] = {
     "select rowid, eng_search from fragrance",
     "select rowid, eng_search from brand",
     "select rowid, name, fr_name, nl_name from note_consolidated",
+    "select rowid, text from localized_text where table_name = 'note_consolidated' and column_name = 'name'",
 };
+
+bool hasSideTable(sqlite3* database)
+{
+    return singleInteger(database, "select 1 from sqlite_master where type = 'table' and name = 'localized_text'").has_value();
+}
+
+// The queries of the rows `database` indexes.
+std::span<const char* const> indexedRows(sqlite3* database)
+{
+    return std::span(kIndexedRows).first(std::size(kIndexedRows) - (hasSideTable(database) ? 0 : 1));
+}
 
 std::optional<qint64> fingerprint(sqlite3* database)
 {
-    return rowFingerprint(database, kIndexedRows, TextFolding::kVersion);
+    return rowFingerprint(database, indexedRows(database), TextFolding::kVersion);
 }
 
 std::optional<qint64> storedFingerprint(sqlite3* database)
@@ -63,7 +85,8 @@ bool create(sqlite3* database, QString* error)
     char* message = nullptr;
     const std::optional<qint64> rows = fingerprint(database);
     bool created = rows && TextFolding::registerFunction(database) && exec(database, "savepoint search_index", &message)
-        && exec(database, kCreateSql, &message);
+        && exec(database, kCreateSql, &message)
+        && exec(database, hasSideTable(database) ? kCreateSideSql : "drop table if exists localized_text_search", &message);
     if (created) {
         sqlite3_stmt* statement = nullptr;
         created = sqlite3_prepare_v2(database, "insert into search_index_fingerprint values (?)", -1, &statement, nullptr) == SQLITE_OK
@@ -89,7 +112,7 @@ bool hasNameOrders(sqlite3* database)
 
 Status status(sqlite3* database)
 {
-    return derivedStatus(database, storedFingerprint(database), kIndexedRows, TextFolding::kVersion);
+    return derivedStatus(database, storedFingerprint(database), indexedRows(database), TextFolding::kVersion);
 }
 
 QString describe(Status status, const QString& path)

@@ -26,6 +26,24 @@ std::map<std::pair<SuggestionManager::Vocabulary, QString>, SuggestionManager::N
     return *names;
 }
 
+// The names of the side table's language ?1, where it has names of that table, each once;
+// where a row has none there, its English name.
+const char* sideNamesSql(SuggestionManager::Vocabulary vocabulary, const QString& language)
+{
+    if (language == QLatin1String("fr") || language == QLatin1String("nl"))
+        return nullptr;
+    DatabaseHelper& helper = DatabaseHelper::sharedInstance();
+    if (vocabulary == SuggestionManager::Vocabulary::FragranceNames && helper.hasLocalizedTexts("fragrance", "name", language))
+        return "select distinct coalesce(lt.text, f.name) from fragrance f left join localized_text lt on lt.table_name = "
+               "'fragrance' and lt.column_name = 'name' and lt.language = ?1 and lt.row_id = cast(f.id as text) "
+               "where coalesce(lt.text, f.name) is not null";
+    if (vocabulary == SuggestionManager::Vocabulary::ScentNames && helper.hasLocalizedTexts("note_consolidated", "name", language))
+        return "select distinct coalesce(lt.text, nc.name) from note_consolidated nc left join localized_text lt on "
+               "lt.table_name = 'note_consolidated' and lt.column_name = 'name' and lt.language = ?1 and lt.row_id = "
+               "cast(nc.id as text) where coalesce(lt.text, nc.name) is not null";
+    return nullptr;
+}
+
 // The names a search of `vocabulary` shows in `language`, each once.
 const char* namesSql(SuggestionManager::Vocabulary vocabulary, const QString& language)
 {
@@ -59,8 +77,13 @@ const SuggestionManager::Names& SuggestionManager::names(Vocabulary vocabulary, 
     if (const auto found = read.find(key); found != read.end())
         return found->second;
     Names names;
-    for (const OptionalText& name : collectOnce(namesSql(vocabulary, language), noParameters,
-                                                [](sqlite3_stmt* row) { return columnText(row, 0); })) {
+    const char* sideSql = sideNamesSql(vocabulary, language);
+    const auto bindLanguage = [&](StatementRun& run) {
+        if (sideSql)
+            run.bind(1, language);
+    };
+    for (const OptionalText& name : collectOnce(sideSql ? sideSql : namesSql(vocabulary, language), bindLanguage,
+             [](sqlite3_stmt* row) { return columnText(row, 0); })) {
         const QString folded = TextFolding::fold(*name);
         names.folded.append(reinterpret_cast<const char16_t*>(folded.utf16()), size_t(folded.size()));
         names.ends.push_back(qsizetype(names.folded.size()));

@@ -1,6 +1,7 @@
 #include "StyleManager.h"
 
 #include "data/Columns.h"
+#include "data/LocalizedText.h"
 #include "data/UserLanguage.h"
 
 #include <array>
@@ -19,7 +20,10 @@ auto styleInUserLanguage()
     return [language = currentUserLanguage()](sqlite3_stmt* row) {
         FragranceStyle style;
         style.styleId = columnInteger(row, 0);
-        style.name = columnTextForLanguage(row, 1, language);
+        const OptionalText french = columnText(row, 2);
+        const OptionalText dutch = columnText(row, 3);
+        style.name = textShown(ownColumnText(language, french, dutch), textForLanguage(language, columnText(row, 1), french, dutch),
+            "style", "name", style.styleId, language);
         return style;
     };
 }

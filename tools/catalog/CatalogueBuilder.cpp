@@ -11,17 +11,49 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace olvy::catalog {
 
 namespace {
 
-// Where the rows of one loaded table came from.
+// Where the rows of one loaded table came from: the side table's come from many files.
 struct LoadedTable {
-    QString fileName;
-    std::vector<int> lineOfRow;  // indexed by rowid
+    struct Origin {
+        QString file;
+        int line = 0;
+    };
+    std::vector<Origin> originOfRow; // indexed by rowid
+
+    void add(qint64 rowid, const QString& file, int line)
+    {
+        if (originOfRow.size() <= size_t(rowid))
+            originOfRow.resize(size_t(rowid) + 1);
+        originOfRow[size_t(rowid)] = {file, line};
+    }
 };
+
+// A source column `<language>_<column>` that gives the side table's text of a localisable
+// column in a further language ("de_name", "de_story"; "fr_name" of an accord).
+struct SideTextField {
+    size_t field;
+    QString language;
+    const LocalizableColumn* localizable;
+};
+
+// The localisable column of `table` that the header name `name` gives in a further language.
+std::optional<SideTextField> sideTextField(const TableInfo& table, const QString& name, size_t field)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([a-z]{2})_(.+)$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch() || match.captured(1) == QLatin1String("en"))
+        return std::nullopt;
+    const LocalizableColumn* localizable = localizableColumn(table.name, match.captured(2));
+    if (!localizable)
+        return std::nullopt;
+    return SideTextField{field, match.captured(1), localizable};
+}
 
 class SourceLoader {
 public:
@@ -38,6 +70,8 @@ public:
 private:
     void add(const QString& file, int line, const QString& message) { m_problems.push_back({file, line, message}); }
     SqliteValue convert(const ColumnInfo& column, const CsvField& field, const QString& file, int line);
+    void storeSideTexts(const std::vector<SideTextField>& sideFields, const CsvRecord& record, const QString& rowId,
+        const QString& file);
 
     CatalogueWriter& m_writer;
     double m_buildTime;
@@ -92,10 +126,20 @@ void SourceLoader::load(const QString& path, const TableInfo& table)
     std::vector<int> fieldColumn;  // schema position per field, -1 for a field to skip
     QStringList columns;
     std::vector<int> positions;
+    std::vector<SideTextField> sideFields;
+    QStringList sideNames;
     for (const CsvField& field : header.fields) {
         const QString name = field.text.trimmed();
         const int position = table.indexOf(name);
-        if (position < 0) {
+        const std::optional<SideTextField> side = position < 0 ? sideTextField(table, name, fieldColumn.size()) : std::nullopt;
+        if (side) {
+            if (sideNames.contains(name)) {
+                add(file, header.line, QStringLiteral("column %1 is named twice").arg(name));
+            } else {
+                sideFields.push_back(*side);
+                sideNames << name;
+            }
+        } else if (position < 0) {
             add(file, header.line, QStringLiteral("%1 has no column %2").arg(table.name, quoted(name)));
         } else if (columns.contains(name)) {
             add(file, header.line, QStringLiteral("column %1 is named twice").arg(name));
@@ -113,6 +157,12 @@ void SourceLoader::load(const QString& path, const TableInfo& table)
             add(file, header.line, QStringLiteral("column %1 is missing; every row needs it").arg(column.name));
             storable = false;
         }
+    }
+    // The side table names a row by its key, which every such table requires.
+    std::optional<size_t> keyField;
+    for (size_t f = 0; f < fieldColumn.size() && !sideFields.empty(); ++f) {
+        if (fieldColumn[f] >= 0 && table.columns[size_t(fieldColumn[f])].name == QLatin1String(sideFields.front().localizable->key))
+            keyField = f;
     }
     if (!storable) {
         m_unreadable.insert(table.name);
@@ -133,7 +183,6 @@ void SourceLoader::load(const QString& path, const TableInfo& table)
     const RowValidator validator(table, positions);
     TableInserter& inserter = m_writer.inserter(table.name, columns);
     LoadedTable& loaded = m_loaded[table.name];
-    loaded.fileName = file;
     std::vector<SqliteValue> values;
     std::vector<bool> unreadable;
     QStringList rowProblems;
@@ -168,24 +217,55 @@ void SourceLoader::load(const QString& path, const TableInfo& table)
             add(file, record.line, error);
             continue;
         }
-        if (loaded.lineOfRow.size() <= size_t(rowid))
-            loaded.lineOfRow.resize(size_t(rowid) + 1);
-        loaded.lineOfRow[size_t(rowid)] = record.line;
+        loaded.add(rowid, file, record.line);
+        if (keyField)
+            storeSideTexts(sideFields, record, record.fields[*keyField].text.trimmed(), file);
+    }
+}
+
+void SourceLoader::storeSideTexts(const std::vector<SideTextField>& sideFields, const CsvRecord& record, const QString& rowId,
+    const QString& file)
+{
+    // Integer keys as the app names them: the number's own digits.
+    bool integer = false;
+    const qint64 number = rowId.toLongLong(&integer);
+    const QString key = integer ? QString::number(number) : rowId;
+    TableInserter& inserter = m_writer.inserter(QLatin1String(kLocalizedTextTable),
+        {QStringLiteral("table_name"), QStringLiteral("row_id"), QStringLiteral("column_name"),
+            QStringLiteral("language"), QStringLiteral("text")});
+    LoadedTable& loaded = m_loaded[QLatin1String(kLocalizedTextTable)];
+    for (const SideTextField& side : sideFields) {
+        const CsvField& field = record.fields[side.field];
+        if (field.text.isEmpty() && !field.quoted)
+            continue; // no text in that language
+        const QString name = side.language + QLatin1Char('_') + QLatin1String(side.localizable->column);
+        if (field.text.trimmed().isEmpty()) {
+            add(file, record.line, QStringLiteral("%1 is empty; leave the field empty (unquoted) for no text").arg(name));
+            continue;
+        }
+        QString error;
+        const qint64 rowid = inserter.insert({QString::fromLatin1(side.localizable->table), key,
+                                                 QString::fromLatin1(side.localizable->column), side.language, field.text},
+            &error);
+        if (rowid == 0)
+            add(file, record.line, QStringLiteral("%1: %2").arg(name, error));
+        else
+            loaded.add(rowid, file, record.line);
     }
 }
 
 void SourceLoader::checkConsistency()
 {
     const ConsistencyCheck check(m_writer.database(), [this](const QString& table, qint64 rowid) {
-        return QStringLiteral("line %1").arg(m_loaded.value(table).lineOfRow.at(size_t(rowid)));
+        return QStringLiteral("line %1").arg(m_loaded[table].originOfRow.at(size_t(rowid)).line);
     });
     QString error;
     const std::vector<RowFault> faults = check.run(m_unreadable, &error);
     if (!error.isEmpty())
         add(QStringLiteral("olvy-catalog"), 0, error);
     for (const RowFault& fault : faults) {
-        const LoadedTable& loaded = m_loaded[fault.table];
-        add(loaded.fileName, loaded.lineOfRow.at(size_t(fault.rowid)), fault.message);
+        const LoadedTable::Origin& origin = m_loaded[fault.table].originOfRow.at(size_t(fault.rowid));
+        add(origin.file, origin.line, fault.message);
     }
 }
 

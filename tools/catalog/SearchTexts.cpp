@@ -21,7 +21,10 @@ void searchTextFunction(sqlite3_context* context, int count, sqlite3_value** arg
 }
 
 constexpr const char* kFillSql = R"(
-update fragrance set eng_search = search_text(name, fr_name, nl_name, (select b.name from brand b where b.id = fragrance.brand_id))
+update fragrance set eng_search = search_text(name, fr_name, nl_name,
+        (select group_concat(t.text, ' ') from localized_text t where t.table_name = 'fragrance' and t.column_name = 'name'
+            and t.row_id = cast(fragrance.id as text)),
+        (select b.name from brand b where b.id = fragrance.brand_id))
     where eng_search is null or trim(eng_search) = '';
 update brand set eng_search = search_text(name) where eng_search is null or trim(eng_search) = '';
 )";

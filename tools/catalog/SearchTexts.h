@@ -8,7 +8,8 @@ struct sqlite3;
 namespace olvy::catalog {
 
 // The search texts a catalogue's sources leave empty, composed so that a shopper finds a
-// fragrance by any of its names: its English, French and Dutch names and its brand's name
+// fragrance by any of its names: its English, French and Dutch names, those of the side table of
+// further languages (localized_text) and its brand's name
 // (a brand: its name), each folded as the searches fold (upper case, no accents), each once,
 // separated by spaces.
 class SearchTexts {

@@ -95,6 +95,42 @@ TEST(CatalogueBuilder, ComposesTheSearchTextsTheSourcesLeaveEmpty)
               (QStringList{QStringLiteral("1|maison verlaine"), QStringLiteral("2|nova & rey"), QStringLiteral("3|ATELIER BRUME")}));
 }
 
+TEST(CatalogueBuilder, PutsTheTextsOfFurtherLanguagesIntoTheSideTable)
+{
+    test::TemporaryHome home;
+    const QString sources = test::copyFixture(QStringLiteral("valid"), home.path());
+    const QString output = home.filePath(QStringLiteral("out.sqlite"));
+    test::writeFile(sources + QStringLiteral("/accord.csv"),
+                    "id,name,note_consolidated_id,fr_name,nl_name,de_name\n1,Citrus,2,Hespéridé,,Zitrus\n2,Musky,4,Musqué,Muskusachtig,\n");
+    test::writeFile(sources + QStringLiteral("/family.csv"),
+                    "id,de_name,name,fr_name,nl_name,family_group,sort_order\n1,Blumig,Floral,Floral,Bloemig,Floral,3\n"
+                    "9,,Citrus,Hespéridé,Citrus,Fresh,13\n12,Hölzer,Woods,Boisé,Houtig,Woody,9\n");
+    // A fragrance's German name joins its composed search text (101 composes its own).
+    QFile fragrances(sources + QStringLiteral("/fragrance.csv"));
+    ASSERT_TRUE(fragrances.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(fragrances.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    fragrances.close();
+    lines[0] += QStringLiteral(",de_name");
+    lines[2].replace(QStringLiteral("CITRON BLEU NOVA & REY,"), QStringLiteral(","));
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        lines[i] += i == 2 ? QStringLiteral(",Blaue Zitrone") : QStringLiteral(",");
+    test::writeFile(fragrances.fileName(), lines.join(QLatin1Char('\n')).toUtf8());
+    ASSERT_EQ(texts(CatalogueBuilder::build(sources, output, kLastUpdate, kBuildTime)), QStringList());
+
+    EXPECT_EQ(rows(output, QStringLiteral("select table_name, row_id, column_name, language, text from localized_text "
+                                          "order by table_name, row_id, language")),
+              (QStringList{QStringLiteral("accord|1|name|de|Zitrus"), QStringLiteral("accord|1|name|fr|Hespéridé"),
+                           QStringLiteral("accord|2|name|fr|Musqué"), QStringLiteral("accord|2|name|nl|Muskusachtig"),
+                           QStringLiteral("family|1|name|de|Blumig"), QStringLiteral("family|12|name|de|Hölzer"),
+                           QStringLiteral("fragrance|101|name|de|Blaue Zitrone")}));
+    // The tables themselves are as without the texts.
+    EXPECT_EQ(rows(output, QStringLiteral("select * from accord order by id")),
+              (QStringList{QStringLiteral("1|Citrus|1750000000.0|2"), QStringLiteral("2|Musky|1750000000.0|4")}));
+    EXPECT_EQ(rows(output, QStringLiteral("select eng_search from fragrance where id = 101")),
+              QStringList{QStringLiteral("CITRON BLEU BLAUE ZITRONE NOVA & REY")});
+    EXPECT_EQ(test::runCatalogTool({QStringLiteral("check"), output}).errorLines, QStringList());
+}
+
 TEST(CatalogueBuilder, RefusesBadSourcesWithOneLinePerProblemAndWritesNothing)
 {
     test::TemporaryHome home;
@@ -166,6 +202,24 @@ TEST(CatalogueBuilder, ReportsEachKindOfFault)
          "recommendation.csv:2: recommendation_fragrance_id 555 names no fragrance"},
         {"brand.csv", "id,name,owner_id,consolidated_brand_id\n1,Maison Verlaine,4,\n2,Nova & Rey,0,0\n3,Atelier Brûme,,\n",
          "brand.csv:2: owner_id 4 names no owner"},
+        // Texts in further languages: language-prefixed columns and the side table's own source.
+        {"family.csv", "id,name,de_name\n1,Floral,\" \"\n9,Citrus,Zitrus\n",
+         "family.csv:2: de_name is empty; leave the field empty (unquoted) for no text"},
+        {"family.csv", "id,name,de_name,de_name\n1,Floral,Blumig,Blumig\n9,Citrus,,\n", "family.csv:1: column de_name is named twice"},
+        {"family.csv", "id,name,en_name\n1,Floral,Floral\n9,Citrus,\n", "family.csv:1: family has no column \"en_name\""},
+        {"family.csv", "id,name,de_family_group\n1,Floral,Blumen\n9,Citrus,\n",
+         "family.csv:1: family has no column \"de_family_group\""},
+        {"localized_text.csv", "table_name,row_id,column_name,language,text\nfragrance,555,name,de,Nichts\n",
+         "localized_text.csv:2: row_id \"555\" names no fragrance"},
+        {"localized_text.csv", "table_name,row_id,column_name,language,text\nfragrance,100,story,de,Eine Geschichte\n",
+         "localized_text.csv:2: fragrance.story is no text the side table can hold"},
+        {"localized_text.csv", "table_name,row_id,column_name,language,text\nfragrance,100,name,deu,Rose\n",
+         "localized_text.csv:2: language \"deu\" is not a two-letter code other than en (English is the tables' own)"},
+        {"localized_text.csv", "table_name,row_id,column_name,language,text\nfragrance,100,name,de,\"\"\n",
+         "localized_text.csv:2: the text is empty; leave the row out for none"},
+        {"localized_text.csv", "table_name,row_id,column_name,language,text\nfragrance,100,name,de,Rose\nfragrance,100,name,de,Rosa\n",
+         "localized_text.csv:3: UNIQUE constraint failed: localized_text.table_name, localized_text.column_name, "
+         "localized_text.language, localized_text.row_id"},
     };
     // The least a catalogue needs for the cases to refer to; each case replaces or adds one file.
     const std::pair<const char*, const char*> base[] = {

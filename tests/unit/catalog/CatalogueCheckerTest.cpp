@@ -269,3 +269,22 @@ TEST(CatalogueChecker, AnEditedCatalogueFindsItsNewWordsAndPassesOnceIndexedAgai
     EXPECT_TRUE(search().contains(QStringLiteral("name: Heures de cèdre\n")));
     EXPECT_EQ(test::runCatalogTool({QStringLiteral("index"), home.filePath(QStringLiteral("absent.sqlite"))}).exitCode, 1);
 }
+
+TEST(CatalogueChecker, TheSideTableIsOptionalAndCheckFindsItsTextsThatNameNothing)
+{
+    test::TemporaryHome home;
+    const QString path = home.filePath(QStringLiteral("c.sqlite"));
+    createIndexed(path, test::schemaSql() + QStringLiteral("drop table localized_text; insert into data_update values (1740819600.0);"));
+    EXPECT_EQ(checked(path), QStringList());
+    EXPECT_EQ(test::runCatalogTool({QStringLiteral("check"), path}).exitCode, 0);
+
+    createIndexed(path, test::schemaSql() + QStringLiteral("insert into data_update values (1740819600.0);"
+                                                           "insert into fragrance (id, name) values (7, 'Rose');"
+                                                           "insert into localized_text values ('fragrance', '7', 'name', 'de', 'Rose'), "
+                                                           "('fragrance', '8', 'name', 'de', 'Lilie'), ('family', '7', 'name', 'de', 'Blumig');"));
+    // The kiosk takes such a catalogue (the text is never looked up); the tool names the rows.
+    EXPECT_EQ(checked(path), QStringList());
+    const test::ToolRun run = test::runCatalogTool({QStringLiteral("check"), path});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errorLines, (QStringList{path + QStringLiteral(": localized_text row 2: row_id \"8\" names no fragrance"), path + QStringLiteral(": localized_text row 3: row_id \"7\" names no family")}));
+}

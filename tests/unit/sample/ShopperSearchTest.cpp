@@ -6,6 +6,7 @@
 #include "data/DatabaseHelper.h"
 #include "data/FragranceManager.h"
 #include "data/NoteConsolidatedManager.h"
+#include "data/SuggestionManager.h"
 #include "data/UserLanguage.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ TEST_F(ShopperSearch, FindsNamesInAnyCaseWithOrWithoutAccents)
         {Search::Name, "fr", "cuir", {"Bibliothèque de cuir", "Cuir cognac", "Cuir noir", "Selle de cuir"}},
         {Search::Name, "fr", "gardénia", {"Gardénia étoilé", "Lune de gardénia"}},
         {Search::Name, "nl", "perzik", {"Perzikparasol"}},
-        {Search::Name, "de", "Vanille", {"Dark Vanilla Wood", "Vanilla Letters"}},  // in the French and Dutch names
+        {Search::Name, "de", "Vanille", {"Dark Vanilla Wood", "Vanilla Letters"}}, // in the French and Dutch names
         {Search::Name, "en", "PARASOL PÊCHE", {"Peach Parasol"}},
         {Search::Scent, "fr", "néroli", {"Néroli"}},
         {Search::Scent, "fr", "neroli", {"Néroli"}},
@@ -87,8 +88,8 @@ TEST_F(ShopperSearch, FindsNamesInAnyCaseWithOrWithoutAccents)
         {Search::Scent, "fr", "pêche", {"Pêche"}},
         {Search::Scent, "fr", "tubereuse", {"Tubéreuse"}},
         {Search::Scent, "nl", "VANILLE", {"Vanille"}},
-        {Search::Scent, "de", "Vanilla", {"Vanilla"}},  // German searches the English names
-        {Search::Scent, "de", "Vanille", {}},
+        {Search::Scent, "de", "Vanille", {"Vanille"}},
+        {Search::Scent, "de", "Vanilla", {}}, // German searches the German names
         {Search::Brand, "fr", "calvene", {"Calvène", "Calvène Homme", "Calvène Rive"}},
         {Search::Brand, "en", "SÉRAC", {"Sérac"}},
         {Search::Brand, "nl", "cedre & soie", {"Cèdre & Soie"}},
@@ -97,6 +98,40 @@ TEST_F(ShopperSearch, FindsNamesInAnyCaseWithOrWithoutAccents)
         EXPECT_EQ(names(c.search, QString::fromUtf8(c.term), QString::fromLatin1(c.language)), c.expected)
             << c.language << " " << c.term;
     }
+}
+
+TEST_F(ShopperSearch, GermanShoppersFindScentsByTheirGermanNamesAndAreOfferedThem)
+{
+    struct Case {
+        Search search;
+        const char* term;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {Search::Scent, "vanille", {"Vanille"}},
+        {Search::Scent, "zitrone", {"Zitrone", "Zitronengras"}},
+        {Search::Scent, "moschus", {"Moschus", "Weißer Moschus"}},
+        {Search::Scent, "sandelholz", {"Sandelholz"}},
+        {Search::Scent, "Rose", {"Damaszener Rose", "Pfingstrose", "Rose", "Seerose", "Tuberose"}},
+        {Search::Scent, "WEISSER", {"Weißer Moschus"}},
+        {Search::Scent, "zi", {"Zimt", "Zitrone", "Zitronengras"}}, // too short for the index
+        {Search::Scent, "Gischt", {}}, // a word of a German story: stories are not searched
+        {Search::Name, "Gischt", {}},
+        {Search::Name, "Vanille", {"Dark Vanilla Wood", "Vanilla Letters"}}, // fragrance names stay as they are
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(names(c.search, QString::fromUtf8(c.term), QStringLiteral("de")), c.expected) << c.term;
+
+    SuggestionManager suggestions;
+    EXPECT_EQ(suggestions.suggestionsForSearchTerm(QStringLiteral("vanile"), SuggestionManager::Vocabulary::ScentNames,
+                  QStringLiteral("de")),
+        QStringList{QStringLiteral("Vanille")});
+    EXPECT_EQ(suggestions.suggestionsForSearchTerm(QStringLiteral("moshus"), SuggestionManager::Vocabulary::ScentNames,
+                  QStringLiteral("de")),
+        (QStringList{QStringLiteral("Moschus"), QStringLiteral("Weißer Moschus")}));
+    EXPECT_EQ(suggestions.suggestionsForSearchTerm(QStringLiteral("vanile"), SuggestionManager::Vocabulary::ScentNames,
+                  QStringLiteral("en")),
+        QStringList{QStringLiteral("Vanilla")});
 }
 
 TEST_F(ShopperSearch, PlainAsciiTermsFindWhatAByteWiseLikeFinds)
