@@ -85,7 +85,7 @@ void FileCheck::run()
     }
     for (const TableInfo& expected : CatalogueSchema::shipped().tables()) {
         const TableInfo* actual = schema->table(expected.name);
-        if (!actual && isOptionalTable(expected.name) && !isView(expected.name))
+        if (!actual && isOptionalTable(expected.name))
             continue;
         if (!actual) {
             add(QStringLiteral("table %1 is missing").arg(expected.name));

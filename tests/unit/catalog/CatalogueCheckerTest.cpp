@@ -274,7 +274,8 @@ TEST(CatalogueChecker, TheSideTableIsOptionalAndCheckFindsItsTextsThatNameNothin
 {
     test::TemporaryHome home;
     const QString path = home.filePath(QStringLiteral("c.sqlite"));
-    createIndexed(path, test::schemaSql() + QStringLiteral("drop table localized_text; insert into data_update values (1740819600.0);"));
+    createIndexed(path, test::schemaSql() + QStringLiteral("drop table localized_text; insert into data_update values (1740819600.0);"
+                                             "insert into fragrance (id, name) values (7, 'Rose');"));
     EXPECT_EQ(checked(path), QStringList());
     EXPECT_EQ(test::runCatalogTool({QStringLiteral("check"), path}).exitCode, 0);
 
