@@ -1,3 +1,4 @@
+#include "app/KioskStatus.h"
 #include "app/OlvyAppDelegate.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/ui/Application.h"
@@ -48,6 +49,11 @@ int main(int argc, char* argv[])
         QCoreApplication::setApplicationVersion(QStringLiteral(OLVY_VERSION));
         print(options.help ? olvy::LaunchOptions::helpText()
                            : QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()));
+        return 0;
+    } else if (options.status) {
+        const QCoreApplication core(argc, argv);
+        olvy::Application::setIdentity();
+        print(olvy::KioskStatus::read().text(options.json));
         return 0;
     } else if (!options.logFile.isEmpty()) {
         if (const auto error = olvy::SystemLog::openFile(options.logFile, kLogFileBytes, kKeptLogFiles))

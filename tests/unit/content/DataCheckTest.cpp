@@ -156,7 +156,11 @@ TEST_F(DataCheckTest, NothingNewerOrNoSuchDeploymentFailsOnceAndChangesNothing)
 {
     // The published catalogue is no newer than the working one: 304. An unknown deployment: 404.
     publishCatalogue(QStringLiteral("catalogue.sqlite"), test::updateRow(kMarch5.toSecsSinceEpoch()));
-    for (const QString& uuid : {test::kAppUuid, QStringLiteral("unknown-deployment")}) {
+    const std::pair<QString, QString> cases[] = {
+        {test::kAppUuid, QStringLiteral("data check: nothing new (304)")},
+        {QStringLiteral("unknown-deployment"), QStringLiteral("data check: the server answered 404")},
+    };
+    for (const auto& [uuid, outcome] : cases) {
         SCOPED_TRACE(uuid.toStdString());
         SystemLog::Capture checkLog;
         test::ContentServerProcess server(serverRoot());
@@ -166,10 +170,39 @@ TEST_F(DataCheckTest, NothingNewerOrNoSuchDeploymentFailsOnceAndChangesNothing)
         EXPECT_EQ(delegate->failed, 1);
         EXPECT_EQ(delegate->succeeded, 0);
         EXPECT_EQ(checkLog.lines().count(QStringLiteral("we failed, but we don't really care... much")), 1);
+        // What happened has a line of its own, just before the one that stands for every failure.
+        const qsizetype at = checkLog.lines().indexOf(outcome);
+        ASSERT_GE(at, 0) << checkLog.lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(checkLog.lines().value(at + 1), QStringLiteral("we failed, but we don't really care... much"));
         EXPECT_FALSE(QFile::exists(replacementDatabasePath()));
         EXPECT_EQ(test::readFile(workingCatalogue()), workingBefore);
         EXPECT_EQ(fragranceNames(), QStringLiteral("Old"));
         EXPECT_EQ(server.requestedPaths(QLatin1Char('/') + uuid).size(), 1);
+        delegate.reset();
+    }
+}
+
+TEST_F(DataCheckTest, AnUnreachableServerOrAServerErrorIsNamedInItsOwnLine)
+{
+    test::HostileServer failing;
+    failing.on(QStringLiteral("/"), [](test::HostileServer::Reply& reply) {
+        reply.send("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 5\r\nConnection: close\r\n\r\noops!");
+    });
+    const std::pair<QString, QRegularExpression> cases[] = {
+        {QString::fromLatin1(test::kUnreachableBaseUrl),
+            QRegularExpression(QStringLiteral(R"(^data check: server unreachable \(127\.0\.0\.1 port 0\): .+$)"))},
+        {failing.baseUrl(), QRegularExpression(QStringLiteral("^data check: the server answered 500$"))},
+    };
+    for (const auto& [baseUrl, outcome] : cases) {
+        SCOPED_TRACE(baseUrl.toStdString());
+        SystemLog::Capture checkLog;
+        launch(baseUrl);
+        check();
+        const QStringList lines = checkLog.lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& line) { return outcome.match(line).hasMatch(); }), 1)
+            << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(lines.count(QStringLiteral("we failed, but we don't really care... much")), 1);
+        EXPECT_EQ(test::readFile(workingCatalogue()), workingBefore);
         delegate.reset();
     }
 }
@@ -387,6 +420,11 @@ TEST_P(SignedCatalogueTest, OnlyACatalogueSignedWithTheConfiguredKeyIsInstalled)
     if (GetParam().rejection.isEmpty()) {
         EXPECT_EQ(fragranceNames(), QStringLiteral("Old,New"));
         EXPECT_EQ(test::readFile(workingCatalogue()), published());
+        // 09:07:41 in Tokyo, an hour later, in UTC; the key named as update_public_key begins.
+        const QString signedBy = GetParam().keyConfigured ? QStringLiteral("signed by %1").arg(QString::fromLatin1(publicKey->left(12)))
+                                                          : QStringLiteral("unsigned");
+        EXPECT_TRUE(log.contains(QStringLiteral("installed catalogue 2024-03-05T01:07:41Z (2 fragrances, %1)").arg(signedBy)))
+            << log.lines().join(QLatin1Char('\n')).toStdString();
     } else {
         EXPECT_TRUE(log.contains(GetParam().rejection)) << log.lines().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(test::readFile(workingCatalogue()), workingBefore);

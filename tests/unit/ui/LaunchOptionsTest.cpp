@@ -166,3 +166,48 @@ TEST_F(LogFileTest, TheLaunchAndItsDataCheckAreInTheFileWithTimeAndLevel)
 }
 
 } // namespace olvy
+
+namespace olvy {
+namespace {
+
+using StatusTest = FinderAutomationTest;
+
+TEST_F(StatusTest, StatusTellsWhatTheKioskLastDidWithoutADisplay)
+{
+    ASSERT_TRUE(ok(QStringLiteral("idle")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(home.filePath(QStringLiteral("Documents/content_state.json"))); }, 30000));
+    ASSERT_TRUE(ok(QStringLiteral("quit")));
+    ASSERT_TRUE(app.waitForFinished(10000));
+    ASSERT_EQ(app.exitCode(), 0);
+
+    QProcessEnvironment bare = withoutDisplay(home);
+    bare.insert(QStringLiteral("OLVY_BUNDLE_DIR"), environment.value(QStringLiteral("OLVY_BUNDLE_DIR")));
+    const FinishedRun text = runFinder({QStringLiteral("--status")}, bare);
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    const QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << text.out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("configuration: %1/perfume-config.plist").arg(bare.value(QStringLiteral("OLVY_BUNDLE_DIR"))));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^catalogue: \d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ, \d+ fragrances, as delivered with the program$)"))
+                    .match(lines[1]).hasMatch()) << lines[1].toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^last check: \S+Z: data check: server unreachable \(127\.0\.0\.1 port 0\): .+$)"))
+                    .match(lines[2]).hasMatch()) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith(QLatin1String("pictures: "))) << lines[3].toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^analytics: [1-9]\d* hits waiting, 0 dropped$)")).match(lines[4]).hasMatch())
+        << lines[4].toStdString();
+
+    const FinishedRun json = runFinder({QStringLiteral("--status"), QStringLiteral("--json")}, bare);
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonObject status = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonObject catalogue = status.value(QStringLiteral("catalogue")).toObject();
+    EXPECT_TRUE(catalogue.value(QStringLiteral("installed")).toBool());
+    EXPECT_GT(catalogue.value(QStringLiteral("fragrances")).toInt(), 0);
+    EXPECT_EQ(catalogue.value(QStringLiteral("source")).toString(), QLatin1String("bundle"));
+    EXPECT_TRUE(status.value(QStringLiteral("last_check")).toObject().value(QStringLiteral("outcome")).toString().startsWith(
+        QLatin1String("data check: server unreachable")));
+    EXPECT_GT(status.value(QStringLiteral("analytics")).toObject().value(QStringLiteral("waiting")).toInt(), 0);
+    // Reading the state changed nothing the kiosk keeps.
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Documents/newDatabase.sqlite"))));
+}
+
+} // namespace
+} // namespace olvy
