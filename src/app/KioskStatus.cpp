@@ -53,9 +53,7 @@ QString catalogueLine(const QJsonObject& catalogue)
     const QString signature = catalogue.contains(QStringLiteral("source")) ? QStringLiteral("as delivered with the program")
         : signedBy.isString()                                              ? QStringLiteral("signed by %1").arg(signedBy.toString())
                                                                            : QStringLiteral("unsigned");
-    return QStringLiteral("%1, %2 fragrances, %3").arg(catalogue.value(QStringLiteral("last_update")).toString())
-        .arg(catalogue.value(QStringLiteral("fragrances")).toInteger())
-        .arg(signature);
+    return QStringLiteral("%1, %2 fragrances, %3").arg(catalogue.value(QStringLiteral("last_update")).toString()).arg(catalogue.value(QStringLiteral("fragrances")).toInteger()).arg(signature);
 }
 
 } // namespace
@@ -87,8 +85,7 @@ QString KioskStatus::text(bool json) const
     lines << QStringLiteral("configuration: %1").arg(configuration.isString() ? configuration.toString() : QStringLiteral("none (no perfume-config.plist in the bundle)"));
     lines << QStringLiteral("catalogue: %1").arg(catalogueLine(m_fields.value(QStringLiteral("catalogue")).toObject()));
     lines << (check.isEmpty() ? QStringLiteral("last check: none yet")
-                              : QStringLiteral("last check: %1: %2").arg(check.value(QStringLiteral("recorded")).toString(),
-                                    check.value(QStringLiteral("outcome")).toString()));
+                              : QStringLiteral("last check: %1: %2").arg(check.value(QStringLiteral("recorded")).toString(), check.value(QStringLiteral("outcome")).toString()));
     lines << (pictures.isEmpty() ? QStringLiteral("pictures: no scan finished yet")
                                  : QStringLiteral("pictures: %1 stored, %2 missing on the server, %3 refused (scan of %4)")
                                        .arg(pictures.value(QStringLiteral("stored")).toInt())

@@ -193,8 +193,9 @@ TEST_F(DataCheckTest, AnUnreachableServerOrAServerErrorIsNamedInItsOwnLine)
             QRegularExpression(QStringLiteral(R"(^data check: server unreachable \(127\.0\.0\.1 port 0\): .+$)"))},
         {failing.baseUrl(), QRegularExpression(QStringLiteral("^data check: the server answered 500$"))},
     };
-    for (const auto& [baseUrl, outcome] : cases) {
+    for (const auto& [baseUrl, expected] : cases) {
         SCOPED_TRACE(baseUrl.toStdString());
+        const QRegularExpression& outcome = expected;
         SystemLog::Capture checkLog;
         launch(baseUrl);
         check();

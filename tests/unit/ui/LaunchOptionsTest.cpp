@@ -188,9 +188,13 @@ TEST_F(StatusTest, StatusTellsWhatTheKioskLastDidWithoutADisplay)
     ASSERT_EQ(lines.size(), 5) << text.out.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("configuration: %1/perfume-config.plist").arg(bare.value(QStringLiteral("OLVY_BUNDLE_DIR"))));
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^catalogue: \d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ, \d+ fragrances, as delivered with the program$)"))
-                    .match(lines[1]).hasMatch()) << lines[1].toStdString();
+                    .match(lines[1])
+                    .hasMatch())
+        << lines[1].toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^last check: \S+Z: data check: server unreachable \(127\.0\.0\.1 port 0\): .+$)"))
-                    .match(lines[2]).hasMatch()) << lines[2].toStdString();
+                    .match(lines[2])
+                    .hasMatch())
+        << lines[2].toStdString();
     EXPECT_TRUE(lines[3].startsWith(QLatin1String("pictures: "))) << lines[3].toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^analytics: [1-9]\d* hits waiting, 0 dropped$)")).match(lines[4]).hasMatch())
         << lines[4].toStdString();
@@ -202,8 +206,7 @@ TEST_F(StatusTest, StatusTellsWhatTheKioskLastDidWithoutADisplay)
     EXPECT_TRUE(catalogue.value(QStringLiteral("installed")).toBool());
     EXPECT_GT(catalogue.value(QStringLiteral("fragrances")).toInt(), 0);
     EXPECT_EQ(catalogue.value(QStringLiteral("source")).toString(), QLatin1String("bundle"));
-    EXPECT_TRUE(status.value(QStringLiteral("last_check")).toObject().value(QStringLiteral("outcome")).toString().startsWith(
-        QLatin1String("data check: server unreachable")));
+    EXPECT_TRUE(status.value(QStringLiteral("last_check")).toObject().value(QStringLiteral("outcome")).toString().startsWith(QLatin1String("data check: server unreachable")));
     EXPECT_GT(status.value(QStringLiteral("analytics")).toObject().value(QStringLiteral("waiting")).toInt(), 0);
     // Reading the state changed nothing the kiosk keeps.
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Documents/newDatabase.sqlite"))));
