@@ -118,9 +118,13 @@ bool rollUp(SqlConnection& db, const Batch& batch, const IncomingHit& hit, QStri
     const auto key = eventKey(hit);
     if (!key)
         return true;
+    const QString week = weekOf(hit.time);
     return db.query(QStringLiteral("INSERT INTO daily_events (day, week, store, action, label, hits) VALUES (?1, ?2, ?3, ?4, ?5, 1)"
                                    " ON CONFLICT (action, day, store, label) DO UPDATE SET hits = daily_events.hits + 1"),
-                    {day, weekOf(hit.time), store, key->first, key->second});
+                    {day, week, store, key->first, key->second})
+        && db.query(QStringLiteral("INSERT INTO weekly_events (week, store, action, label, hits) VALUES (?1, ?2, ?3, ?4, 1)"
+                                   " ON CONFLICT (action, week, store, label) DO UPDATE SET hits = weekly_events.hits + 1"),
+                    {week, store, key->first, key->second});
 }
 
 QString fieldsText(const QMap<QString, QString>& fields)

@@ -2,6 +2,7 @@
 
 #include "Collector.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,14 +37,43 @@ void order(std::vector<SqlRow>& rows, size_t countColumn, qsizetype limit = kLon
         rows.resize(size_t(limit));
 }
 
+// The weeks that lie wholly inside the filter's days are read from weekly_events, a seventh of the
+// rows; the days of the weeks the range cuts from daily_events. The statement's parameters:
+// ?1 from, ?2 to, ?3 store, ?4 first whole week, ?5 last whole week, ?6 its Monday, ?7 the last's
+// Sunday (with no whole week, a week range that holds nothing and day bounds that keep every day).
+std::vector<SqlValue> eventParameters(const ReportFilter& filter)
+{
+    const QDate from = QDate::fromString(filter.from, Qt::ISODate);
+    const QDate to = QDate::fromString(filter.to, Qt::ISODate);
+    const QDate monday = from.addDays((8 - from.dayOfWeek()) % 7);
+    const QDate sunday = to.addDays(-(to.dayOfWeek() % 7));
+    std::vector<SqlValue> parameters = filterParameters(filter);
+    if (!from.isValid() || !to.isValid() || monday > sunday) {
+        parameters.insert(parameters.end(), {QStringLiteral("9999"), QStringLiteral("0000"), QStringLiteral("9999-99-99"), QStringLiteral("0000-00-00")});
+        return parameters;
+    }
+    const auto weekText = [](const QDate& day) { return weekOf(day.startOfDay(Qt::UTC).toMSecsSinceEpoch()); };
+    parameters.insert(parameters.end(), {weekText(monday), weekText(sunday), monday.toString(Qt::ISODate), sunday.toString(Qt::ISODate)});
+    return parameters;
+}
+
+// The event rows (week, store, action, label, hits) of `actions` (a list of quoted names, made
+// here from constants) in the filter; see eventParameters().
+QString eventsOf(const char* actions)
+{
+    return QStringLiteral("(SELECT week, store, action, label, hits FROM weekly_events WHERE action IN (%1) AND week >= ?4 AND week <= ?5"
+                          " AND (?3 = '' OR store = ?3)"
+                          " UNION ALL SELECT week, store, action, label, hits FROM daily_events WHERE action IN (%1) AND day >= ?1 AND day <= ?2"
+                          " AND (day < ?6 OR day > ?7) AND (?3 = '' OR store = ?3)) AS events ")
+        .arg(QLatin1String(actions));
+}
+
 // Counts of one action by label: label, hits, distinct weeks, distinct stores.
 std::vector<SqlRow> countsByLabel(SqlConnection& db, const char* action, const ReportFilter& filter)
 {
-    std::vector<SqlValue> parameters = filterParameters(filter);
-    parameters.push_back(QString::fromLatin1(action));
-    std::vector<SqlRow> rows = db.rows(QStringLiteral("SELECT label, SUM(hits), COUNT(DISTINCT week), COUNT(DISTINCT store)"
-                                                      " FROM daily_events WHERE action = ?4 AND") + kFiltered + QStringLiteral("GROUP BY label"),
-                                       parameters);
+    std::vector<SqlRow> rows = db.rows(QStringLiteral("SELECT label, SUM(hits), COUNT(DISTINCT week), COUNT(DISTINCT store) FROM ")
+                                           + eventsOf(action) + QStringLiteral("GROUP BY label"),
+                                       eventParameters(filter));
     order(rows, 1);
     return rows;
 }
@@ -75,29 +105,28 @@ const ReportTable* ReportPage::table(const QString& wanted) const
 ReportPage demandPage(SqlConnection& db, const ReportFilter& filter)
 {
     ReportPage page{QStringLiteral("demand"), {}};
-    const std::vector<SqlRow> asks = countsByLabel(db, "out_of_stock", filter);
+    const std::vector<SqlRow> asks = countsByLabel(db, "'out_of_stock'", filter);
     page.tables.push_back({QStringLiteral("out_of_stock"), {QStringLiteral("fragrance"), QStringLiteral("asks"), QStringLiteral("weeks"), QStringLiteral("stores")}, asks});
 
     // The weekly asks of the fragrances listed, for their trend lines.
-    std::vector<SqlRow> weeks = db.rows(QStringLiteral("SELECT label, week, SUM(hits) FROM daily_events WHERE action = 'out_of_stock' AND")
-                                            + kFiltered + QStringLiteral("GROUP BY label, week"),
-                                        filterParameters(filter));
+    std::vector<SqlRow> weeks = db.rows(QStringLiteral("SELECT label, week, SUM(hits) FROM ") + eventsOf("'out_of_stock'")
+                                            + QStringLiteral("GROUP BY label, week"),
+                                        eventParameters(filter));
     std::sort(weeks.begin(), weeks.end(), [](const SqlRow& a, const SqlRow& b) {
         return std::pair(textOf(a[0]), textOf(a[1])) < std::pair(textOf(b[0]), textOf(b[1]));
     });
     page.tables.push_back({QStringLiteral("out_of_stock_weeks"), {QStringLiteral("fragrance"), QStringLiteral("week"), QStringLiteral("asks")}, weeks});
 
     std::vector<SqlRow> searches;
-    for (const SqlRow& row : countsByLabel(db, "search_no_match", filter))
+    for (const SqlRow& row : countsByLabel(db, "'search_no_match'", filter))
         searches.push_back(keep(row, {0, 1, 3}));
     page.tables.push_back({QStringLiteral("unmatched_searches"), {QStringLiteral("term"), QStringLiteral("searches"), QStringLiteral("stores")}, searches});
 
     // A fragrance viewed on its details screen is stocked; one shown as not stocked is not.
     std::vector<SqlRow> viewed = db.rows(
-        QStringLiteral("SELECT label, SUM(hits), SUM(CASE WHEN action = 'fragrance_viewed' THEN hits ELSE 0 END) FROM daily_events"
-                       " WHERE action IN ('fragrance_viewed', 'out_of_stock') AND")
-            + kFiltered + QStringLiteral("GROUP BY label"),
-        filterParameters(filter));
+        QStringLiteral("SELECT label, SUM(hits), SUM(CASE WHEN action = 'fragrance_viewed' THEN hits ELSE 0 END) FROM ")
+            + eventsOf("'fragrance_viewed', 'out_of_stock'") + QStringLiteral("GROUP BY label"),
+        eventParameters(filter));
     order(viewed, 1);
     for (SqlRow& row : viewed)
         row[2] = yesNo(integerOf(row[2]) > 0);
@@ -105,10 +134,9 @@ ReportPage demandPage(SqlConnection& db, const ReportFilter& filter)
 
     std::vector<SqlRow> shares = db.rows(
         QStringLiteral("SELECT label, SUM(CASE WHEN action = 'share_email_sent' THEN hits ELSE 0 END),"
-                       " SUM(CASE WHEN action = 'share_printed' THEN hits ELSE 0 END), SUM(hits) FROM daily_events"
-                       " WHERE action IN ('share_email_sent', 'share_printed') AND")
-            + kFiltered + QStringLiteral("GROUP BY label"),
-        filterParameters(filter));
+                       " SUM(CASE WHEN action = 'share_printed' THEN hits ELSE 0 END), SUM(hits) FROM ")
+            + eventsOf("'share_email_sent', 'share_printed'") + QStringLiteral("GROUP BY label"),
+        eventParameters(filter));
     order(shares, 3);
     for (SqlRow& row : shares)
         row.pop_back();
@@ -133,11 +161,8 @@ ReportPage journeysPage(SqlConnection& db, const ReportFilter& filter)
                                 : QStringLiteral("0.0"));
     page.tables.push_back({QStringLiteral("roads"), {QStringLiteral("screen"), QStringLiteral("steps"), QStringLiteral("percent")}, roads});
 
-    std::vector<SqlValue> parameters = filterParameters(filter);
-    parameters.push_back(QStringLiteral("idle_reset"));
-    std::vector<SqlRow> leaving = db.rows(QStringLiteral("SELECT label, SUM(hits) FROM daily_events WHERE action = ?4 AND") + kFiltered
-                                              + QStringLiteral("GROUP BY label"),
-                                          parameters);
+    std::vector<SqlRow> leaving = db.rows(QStringLiteral("SELECT label, SUM(hits) FROM ") + eventsOf("'idle_reset'") + QStringLiteral("GROUP BY label"),
+                                          eventParameters(filter));
     order(leaving, 1);
     page.tables.push_back({QStringLiteral("leaving"), {QStringLiteral("screen"), QStringLiteral("idle_resets")}, leaving});
 

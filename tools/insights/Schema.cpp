@@ -14,7 +14,7 @@ namespace {
 struct Migration {
     int version;
     const char* what;
-    // "{hits_key}" and "{hits_partitioning}" differ per engine; everything else is shared.
+    // "{hits_partitioning}" and "{without_rowid}" differ per engine; everything else is shared.
     const char* sql;
 };
 
@@ -100,6 +100,20 @@ CREATE TABLE sessions (
     expires BIGINT NOT NULL
 );
 )sql"},
+    // A week's events in one row per store and label, so that a report over months reads a
+    // seventh of the rows; on SQLite kept in key order (without rowid), read in one sweep.
+    Migration{3, "weekly roll-up of the events", R"sql(
+CREATE TABLE weekly_events (
+    week TEXT NOT NULL,
+    store TEXT NOT NULL,
+    action TEXT NOT NULL,
+    label TEXT NOT NULL,
+    hits BIGINT NOT NULL,
+    PRIMARY KEY (action, week, store, label)
+){without_rowid};
+INSERT INTO weekly_events (week, store, action, label, hits)
+    SELECT week, store, action, label, SUM(hits) FROM daily_events GROUP BY week, store, action, label;
+)sql"},
 };
 
 QString engineText(const SqlConnection& db, const char* sql)
@@ -107,6 +121,7 @@ QString engineText(const SqlConnection& db, const char* sql)
     QString text = QString::fromUtf8(sql);
     const bool postgres = db.engine() == SqlConnection::Engine::Postgres;
     text.replace(QStringLiteral("{hits_partitioning}"), postgres ? QStringLiteral(" PARTITION BY RANGE (day)") : QString());
+    text.replace(QStringLiteral("{without_rowid}"), postgres ? QString() : QStringLiteral(" WITHOUT ROWID"));
     return text;
 }
 

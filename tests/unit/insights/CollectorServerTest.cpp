@@ -191,7 +191,7 @@ TEST(CollectorServerTest, CommandsCheckWhatTheyAreGiven)
     const QString db = folder.filePath(QStringLiteral("i.sqlite"));
     QString output;
     EXPECT_EQ(InsightsProcess::run({QStringLiteral("migrate"), QStringLiteral("--database"), db}, {}, &output), 0);
-    EXPECT_EQ(output, QStringLiteral("schema at migration 2\n"));
+    EXPECT_EQ(output, QStringLiteral("schema at migration 3\n"));
     EXPECT_EQ(InsightsProcess::run({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("bo"), QStringLiteral("--database"), db}, "short\n", &output), 2);
     EXPECT_TRUE(output.contains(QStringLiteral("needs 8 characters at least"))) << output.toStdString();
     EXPECT_EQ(InsightsProcess::run({QStringLiteral("serve"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--database"), db}, {}, &output), 2);

@@ -212,6 +212,9 @@ TEST_F(ReportTest, DemandCountsAsksSearchesViewsAndSharesPerFragranceStoreAndDay
     const ReportPage paris = demandPage(*db, {january.from, january.to, QStringLiteral("PARIS")});
     EXPECT_EQ(lines(paris, "out_of_stock"), (QStringList{"Ambre Nuit|6|2|1", "Iris Pale|3|1|1"}));
     EXPECT_EQ(lines(paris, "unmatched_searches"), (QStringList{"VANILLE NOIRE|2|1", "CHYPRE|1|1"}));
+    // A whole week (the 11th to the 17th) and the days before it in the week the range cuts.
+    const ReportPage fortnight = demandPage(*db, {QStringLiteral("2027-01-05"), QStringLiteral("2027-01-17"), {}});
+    EXPECT_EQ(lines(fortnight, "out_of_stock"), (QStringList{"Oud Sombre|5|2|1", "Ambre Nuit|4|1|1", "Iris Pale|3|1|1"}));
     const ReportPage twelfth = demandPage(*db, {QStringLiteral("2027-01-12"), QStringLiteral("2027-01-12"), {}});
     EXPECT_EQ(lines(twelfth, "out_of_stock"), (QStringList{"Ambre Nuit|4|1|1", "Oud Sombre|3|1|1"}));
     EXPECT_EQ(lines(twelfth, "shares"), (QStringList{"Cedar Lullaby|0|4"}));
