@@ -127,7 +127,7 @@ def run_case(build, catalogue, kind, seconds, work):
     with open(log_path) as log:
         lines = log.read().splitlines()
     scan = [float(m.group(1)) for line in lines if (m := re.search(r"picture scan: .* in ([\d.]+) s", line))]
-    stalls = [float(m.group(1)) for line in lines if (m := re.search(r"main thread stalled for (\d+) ms", line))]
+    stalls = [float(m.group(1)) for line in lines if (m := re.search(r"main thread stalled for (?:over )?(\d+) ms", line))]
     stored = len(os.listdir(os.path.join(home, "Caches"))) if os.path.isdir(os.path.join(home, "Caches")) else 0
     return {
         "kind": kind, "trips": len(trips), "p50": statistics.median(trips), "p99": percentile(trips, 0.99),

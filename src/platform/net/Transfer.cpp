@@ -1,6 +1,7 @@
 #include "Transfer.h"
 
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/MainThreadWatch.h"
 #include "platform/net/ReadAhead.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,7 @@ void Transfer::cancel()
 
 void Transfer::begin()
 {
+    const MainThreadWatch::Task task("starting a transfer");
     if (m_cancelled || m_reply)
         return;
     const QString scheme = m_url.scheme();

@@ -1,6 +1,8 @@
 #include "platform/ui/Application.h"
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/MainThreadWatch.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/Gallery.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <QAbstractEventDispatcher>
 #include <QScreen>
 
 namespace olvy {
@@ -174,7 +177,22 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
     m_delegate->applicationDidFinishLaunching();
     if (startUrl.isValid())
         openURL(startUrl);
-    return exec();
+    // From here on, every stall of the main thread is logged, in every build.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &MainThreadWatch::loopWaits);
+    connect(dispatcher, &QAbstractEventDispatcher::awake, this, &MainThreadWatch::loopWakes);
+    MainThreadWatch::start();
+    const int status = exec();
+    MainThreadWatch::stop();
+    return status;
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    if (!isMainThread())
+        return QApplication::notify(receiver, event);
+    const MainThreadWatch::Event watched(receiver, event);
+    return QApplication::notify(receiver, event);
 }
 
 } // namespace olvy

@@ -69,6 +69,10 @@ public:
     bool openURL(const QUrl& url);
     static bool isOpenableURL(const QUrl& url);
 
+protected:
+    // Tells the main-thread watch of every event delivered on the main thread.
+    bool notify(QObject* receiver, QEvent* event) override;
+
 private:
     void listenForOtherInstances();
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Automation.h"
 
+#include "platform/foundation/MainThreadWatch.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/foundation/WorkerThread.h"
 #include "platform/ui/Animator.h"
@@ -166,7 +167,10 @@ void AutomationServer::answer(Client* client, const QJsonObject& reply)
 {
     client->busy = false;
     if (client->socket && client->socket->isOpen()) {
-        client->socket->write(QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n');
+        // Every answer tells the longest main-thread stall so far, for tests and benchmarks to judge.
+        QJsonObject told = reply;
+        told.insert(QStringLiteral("worst_stall_ms"), MainThreadWatch::worstStallMs());
+        client->socket->write(QJsonDocument(told).toJson(QJsonDocument::Compact) + '\n');
         client->socket->flush();
         pump(client);
     } else if (!m_clients.contains(client)) {
@@ -265,6 +269,7 @@ std::optional<QList<double>> AutomationServer::Request::numbers(int count) const
 
 void AutomationServer::run(Client* client, const QByteArray& line)
 {
+    const MainThreadWatch::Task task("an automation command");
     client->busy = true;
     const Request request = Request::parse(line);
     const auto& table = commands();

@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/foundation/MainThreadWatch.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
@@ -134,6 +135,7 @@ void Window::scheduleRepaint()
     m_repaintPending = true;
     // The pass runs even while nothing is on screen (offscreen tests read the laid-out tree).
     QTimer::singleShot(0, this, [this] {
+        const MainThreadWatch::Task task("the layout and repaint pass");
         m_repaintPending = false;
         layoutIfNeeded();
         collectChanges();

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 // Needs OLVY_FINDER_BINARY defined by the test program; screenshots go to OLVY_SCREENSHOT_DIR
@@ -73,6 +74,8 @@ protected:
     }
     void TearDown() override
     {
+        // The program logs every main-thread stall over 50 ms; one over the limit fails the test.
+        EXPECT_LE(worstStallMs, kStallLimitMs) << "the main thread stalled for " << worstStallMs << " ms (see its log)";
         if (app.state() != QProcess::NotRunning) {
             app.kill();
             app.waitForFinished(3000);
@@ -87,7 +90,9 @@ protected:
             if (!socket.waitForReadyRead(60000)) // beyond the program's own 45 s idle limit
                 return {};
         }
-        return QJsonDocument::fromJson(socket.readLine()).object();
+        const QJsonObject reply = QJsonDocument::fromJson(socket.readLine()).object();
+        worstStallMs = std::max(worstStallMs, qint64(reply.value(QStringLiteral("worst_stall_ms")).toDouble()));
+        return reply;
     }
     bool ok(const QString& command) { return send(command).value(QStringLiteral("ok")).toBool(); }
 
@@ -150,8 +155,19 @@ protected:
         EXPECT_EQ(QImage(path).size(), QSize(1024, 768));
     }
 
+    // The longest main-thread stall the program may have: 250 ms optimised; an unoptimised
+    // build runs several times slower, and more so with the sanitizers.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    static constexpr qint64 kStallLimitMs = 2500;
+#elif !defined(NDEBUG)
+    static constexpr qint64 kStallLimitMs = 1000;
+#else
+    static constexpr qint64 kStallLimitMs = 250;
+#endif
+
     QTemporaryDir home;
     QProcessEnvironment environment;
+    qint64 worstStallMs = 0;
     QString socketPath;
     QProcess app;
     QLocalSocket socket;
