@@ -293,7 +293,7 @@ void ImageManager::transferEnded(const Download& download, End end, const QStrin
         if (wait.count() > 0 && m_queue.hasWaiting()) {
             // Logged as the back-off starts; the longer waits after a failed retry are not.
             if (!wasBackingOff) {
-                SystemLog::write(QStringLiteral("pictures: %1 does not answer (%2); asking it again in %3 s or at the next scan")
+                SystemLog::warning(QStringLiteral("pictures: %1 does not answer (%2); asking it again in %3 s or at the next scan")
                                      .arg(download.host, end == End::Failed ? reason : QStringLiteral("HTTP %1").arg(download.statusCode))
                                      .arg(double(wait.count()) / 1000.0));
             }

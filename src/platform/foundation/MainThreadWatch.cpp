@@ -76,7 +76,7 @@ void record(Watch& w, qint64 ms, bool stillRunning)
         if (w.worstMs.compare_exchange_weak(worst, ms))
             break;
     }
-    SystemLog::write(stillRunning ? QStringLiteral("main thread stalled for over %1 ms in %2, still running").arg(ms).arg(doing(w))
+    SystemLog::warning(stillRunning ? QStringLiteral("main thread stalled for over %1 ms in %2, still running").arg(ms).arg(doing(w))
                                   : QStringLiteral("main thread stalled for %1 ms in %2").arg(ms).arg(doing(w)));
 }
 
