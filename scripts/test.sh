@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up this machine, checks the layering, builds everything under AddressSanitizer and
-# UndefinedBehaviorSanitizer with warnings as errors and runs every test there, then builds the
-# programs whose code runs on several threads under ThreadSanitizer and runs them too.
+# UndefinedBehaviorSanitizer with warnings as errors and runs every test there, builds the
+# programs whose code runs on several threads under ThreadSanitizer and runs them too, then
+# builds the configuration that ships (optimised, no sanitizer) and runs every test on it.
 # Arguments are passed on to ctest (for example -R Database). OLVY_SKIP_SANITIZE=1 builds and
-# tests without the sanitizers (build-ci-plain/), for a quick local run.
+# tests only the optimised configuration, for a quick local run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/jobs.sh"
@@ -11,10 +12,16 @@ source "$root/scripts/jobs.sh"
 "$root/scripts/setup.sh"
 python3 "$root/scripts/check-layers.py"
 
+# The build that ships, every test again: the sanitizers change the timing and the memory
+# layout enough to hide faults (a crash at quit once showed only here).
+release_tests() {
+  cmake -S "$root" -B "$root/build-ci-release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLVY_WERROR=ON >/dev/null
+  cmake --build "$root/build-ci-release" -j"$jobs"
+  ctest --test-dir "$root/build-ci-release" --output-on-failure -j"$jobs" "$@"
+}
+
 if [ -n "${OLVY_SKIP_SANITIZE:-}" ]; then
-  cmake -S "$root" -B "$root/build-ci-plain" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOLVY_WERROR=ON >/dev/null
-  cmake --build "$root/build-ci-plain" -j"$jobs"
-  ctest --test-dir "$root/build-ci-plain" --output-on-failure -j"$jobs" "$@"
+  release_tests "$@"
   exit 0
 fi
 
@@ -42,3 +49,5 @@ cmake --build "$root/build-ci-thread" -j"$jobs" --target "${threaded[@]}"
 for program in "${threaded[@]}"; do
   QT_QPA_PLATFORM=offscreen "$root/build-ci-thread/bin/$program" --gtest_brief=1
 done
+
+release_tests "$@"

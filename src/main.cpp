@@ -1,6 +1,8 @@
 #include "app/KioskStatus.h"
 #include "app/OlvyAppDelegate.h"
+#include "platform/foundation/Services.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/foundation/TerminationSignal.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/LaunchOptions.h"
 #include "screens/OlvyIntroViewController.h"
@@ -61,11 +63,32 @@ int main(int argc, char* argv[])
     }
     olvy::SystemLog::takeQtMessages();
 
-    olvy::Application application(argc, argv);
-    // Decoded while the launch runs, ready when the first screen is built; let go (after the
-    // decode) before the application.
-    const std::future<void> introPictures = olvy::OlvyIntroViewController::preparePictures();
-    olvy::registerStoryboard();
-    olvy::registerWheelScene();
-    return application.run(std::make_unique<olvy::OlvyAppDelegate>(), olvy::scenes::kStoryboard);
+    int status = 0;
+    int stopSignal = 0;
+    {
+        olvy::Application application(argc, argv);
+        // Every service of the process (connections, threads, caches) belongs to this object,
+        // made after the application object and shut down before it goes.
+        olvy::Services services;
+        {
+            // Decoded while the launch runs, ready when the first screen is built; let go (after
+            // the decode) when the main loop ends.
+            const std::future<void> introPictures = olvy::OlvyIntroViewController::preparePictures();
+            olvy::registerStoryboard();
+            olvy::registerWheelScene();
+            status = application.run(std::make_unique<olvy::OlvyAppDelegate>(), olvy::scenes::kStoryboard);
+        }
+        // The shutdown order: every worker told to stop and waited for, then the screens and the
+        // delegate go while the services they use are still there, then the services, the last
+        // made first, and at last the application object.
+        services.stopWorkers();
+        application.close();
+        services.shutdown();
+        stopSignal = application.stopSignal();
+    }
+    // Stopped by a signal: after the same clean shutdown as a quit, the signal's own status,
+    // which tells a supervisor the stop it asked for happened.
+    if (stopSignal != 0)
+        olvy::TerminationSignal::endWith(stopSignal);
+    return status;
 }

@@ -10,6 +10,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Services.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/net/Transfer.h"
 
@@ -78,17 +79,25 @@ std::optional<QByteArray> loadPicture(const QString& path)
 
 } // namespace
 
+namespace {
+
+// The stores of the process, one per caches folder and bundle: a running application only
+// ever sees one pair, a test that moves OLVY_HOME gets a store of its own. A service, so that
+// the stores go only once the scans that use them have been waited for.
+struct ImageStores {
+    std::mutex mutex;
+    std::map<QString, std::unique_ptr<ImageManager>> stores;
+};
+
+} // namespace
+
 ImageManager& ImageManager::sharedInstance()
 {
-    // One store per caches folder and bundle: a running application only ever sees one pair, a
-    // test that moves OLVY_HOME gets a store of its own. Stores are never destroyed, since
-    // transfers and scans may still hold them at exit.
-    static std::mutex mutex;
-    static auto* stores = new std::map<QString, std::unique_ptr<ImageManager>>();
+    ImageStores& all = Services::shared().get<ImageStores>();
     const QString cacheDirectory = FileSystem::cachesDirectory();
     const QString bundle = Bundle::mainBundle().resourcePath();
-    std::lock_guard lock(mutex);
-    std::unique_ptr<ImageManager>& store = (*stores)[cacheDirectory + QLatin1Char('\n') + bundle];
+    std::lock_guard lock(all.mutex);
+    std::unique_ptr<ImageManager>& store = all.stores[cacheDirectory + QLatin1Char('\n') + bundle];
     if (!store) {
         const QString config = Bundle::mainBundle().pathForResource(QStringLiteral("perfume-config"), QStringLiteral("plist"));
         store = std::make_unique<ImageManager>(cacheDirectory, PropertyList::dictionaryWithContentsOfFile(config));

@@ -8,6 +8,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Services.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/sqlite/SqliteStatement.h"
 
@@ -149,8 +150,20 @@ DatabaseHelper::DatabaseHelper()
 
 DatabaseHelper& DatabaseHelper::sharedInstance()
 {
-    static DatabaseHelper helper;
-    return helper;
+    return Services::shared().get<DatabaseHelper>([] { return std::unique_ptr<DatabaseHelper>(new DatabaseHelper); });
+}
+
+void DatabaseHelper::stopWorkers()
+{
+    std::lock_guard lock(m_mutex);
+    m_searchIndexCheck.cancel();
+}
+
+void DatabaseHelper::joinWorkers()
+{
+    // Under the mutex, as an open starting another check joins the last one.
+    std::lock_guard lock(m_mutex);
+    m_searchIndexCheck.join();
 }
 
 QString DatabaseHelper::databasePath()

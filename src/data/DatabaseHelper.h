@@ -81,6 +81,11 @@ public:
     // earlier count may read a catalogue that is no longer the working one.
     quint64 generation() const { return m_generation.load(); }
 
+    // Shutdown (see Services): the search index check is stopped, then waited for; the
+    // connection closes with the helper.
+    void stopWorkers();
+    void joinWorkers();
+
 private:
     DatabaseHelper();
     void closeConnection();

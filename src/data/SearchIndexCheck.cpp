@@ -11,16 +11,20 @@ namespace olvy {
 SearchIndexCheck::~SearchIndexCheck()
 {
     cancel();
+    join();
+}
+
+void SearchIndexCheck::join()
+{
     if (m_thread.joinable())
         m_thread.join();
 }
 
 void SearchIndexCheck::start(Opener open)
 {
-    cancel();
     // Interrupted, the earlier check ends at its next row.
-    if (m_thread.joinable())
-        m_thread.join();
+    cancel();
+    join();
     std::lock_guard lock(m_mutex);
     m_running = true;
     m_thread = std::thread([this, open = std::move(open), ticket = m_ticket] { run(open, ticket); });

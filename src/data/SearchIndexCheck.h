@@ -34,6 +34,8 @@ public:
     void cancel();
     // Whether the latest check found the index current, waiting for it while it runs.
     bool isCurrent();
+    // Waits for the check's thread to end; after cancel(), it ends at its next row.
+    void join();
 
 private:
     void run(const Opener& open, quint64 ticket);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <csignal>
 #include <optional>
 
 using namespace olvy;
@@ -103,8 +104,9 @@ TEST(ContentUpdateEndToEndTest, AFreshKioskCopiesTheBundleDownloadsTheNewerCatal
     ASSERT_TRUE(finder.waitForStarted(5000));
     const QString working = QDir(documents).filePath(QStringLiteral("perfume_database.sqlite"));
     const bool done = test::waitUntil([&] { return lastUpdate(working) == lastUpdate(published) && allCached(); }, 60000);
+    // Stopped as systemd stops it.
     finder.terminate();
-    finder.waitForFinished(5000);
+    EXPECT_TRUE(test::endedBySignal(finder, SIGTERM, home.path()));
     ASSERT_TRUE(done) << "working catalogue " << lastUpdate(working).value_or(-1) << ", published " << *lastUpdate(published);
 
     EXPECT_EQ(readFile(QDir(documents).filePath(QStringLiteral("newDatabase.sqlite"))), readFile(published));

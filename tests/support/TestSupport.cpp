@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <QFile>
 
@@ -160,6 +161,51 @@ QByteArray generatedSigningKey()
     BIO_free(bio);
     EVP_PKEY_free(key);
     return pem;
+}
+
+namespace {
+
+::testing::AssertionResult waitForEnd(QProcess& process, int timeoutMs)
+{
+    if (process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMs))
+        return ::testing::AssertionSuccess();
+    process.kill();
+    process.waitForFinished(5000);
+    return ::testing::AssertionFailure() << "still running after " << timeoutMs << " ms (killed)";
+}
+
+QString endOfOutput(QProcess& process)
+{
+    return QString::fromUtf8(process.readAllStandardError().right(2000));
+}
+
+} // namespace
+
+::testing::AssertionResult finishedCleanly(QProcess& process, int timeoutMs)
+{
+    if (::testing::AssertionResult ended = waitForEnd(process, timeoutMs); !ended)
+        return ended;
+    if (process.exitStatus() == QProcess::CrashExit)
+        return ::testing::AssertionFailure() << "ended by signal " << process.exitCode() << ":\n" << endOfOutput(process).toStdString();
+    if (process.exitCode() != 0)
+        return ::testing::AssertionFailure() << "ended with status " << process.exitCode() << ":\n" << endOfOutput(process).toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult endedBySignal(QProcess& process, int signal, const QString& home, int timeoutMs)
+{
+    if (::testing::AssertionResult ended = waitForEnd(process, timeoutMs); !ended)
+        return ended;
+    if (process.exitStatus() != QProcess::CrashExit || process.exitCode() != signal)
+        return ::testing::AssertionFailure() << (process.exitStatus() == QProcess::CrashExit ? "ended by signal " : "ended with status ")
+                                             << process.exitCode() << ", not by signal " << signal << ":\n" << endOfOutput(process).toStdString();
+    QDirIterator journals(QDir(home).filePath(QStringLiteral("Documents/analytics_crashes")), {QStringLiteral("*.journal")}, QDir::Files);
+    while (journals.hasNext()) {
+        QFile journal(journals.next());
+        if (journal.open(QIODevice::ReadOnly) && journal.size() > 0)
+            return ::testing::AssertionFailure() << "crash journal written: " << journal.readAll().toStdString();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace olvy::test

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace olvy::test {
 
@@ -72,5 +75,12 @@ QString replacingTable(const QString& table, const QString& replacement);
 void damageMiddlePage(const QString& path);
 // A fresh Ed25519 private key in PEM form, made for the test that asks.
 QByteArray generatedSigningKey();
+
+// Waits up to `timeoutMs` for the program `process` runs to end and checks that it ended as a
+// quit must: by itself, with status 0. On failure, says how it ended, with its last output.
+::testing::AssertionResult finishedCleanly(QProcess& process, int timeoutMs = 30000);
+// The same for a program stopped by `signal`: it ended of that signal after a clean shutdown,
+// so no crash report is left in the crash journals under `home` (its Documents folder).
+::testing::AssertionResult endedBySignal(QProcess& process, int signal, const QString& home, int timeoutMs = 30000);
 
 } // namespace olvy::test

@@ -6,6 +6,7 @@
 #include "platform/analytics/OutboxWorker.h"
 #include "platform/analytics/UploadBatch.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Services.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/foundation/UserDefaults.h"
@@ -17,6 +18,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace olvy {
 
@@ -73,28 +75,50 @@ struct Analytics::Private {
         thread.setObjectName(QStringLiteral("analytics"));
         worker->moveToThread(&thread);
         thread.start(QThread::LowPriority);
-        call([w = worker] { w->start(); });
+        call([](OutboxWorker& w) { w.start(); });
     }
     ~Private()
     {
-        call([w = worker] { w->stop(); }, Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-        delete worker;
+        stopWorkers();
+        joinWorkers();
     }
 
-    // Runs `work` on the analytics thread.
+    // The worker writes what is queued and goes, on its own thread, where its timers and its
+    // network manager live; hits recorded later are dropped.
+    void stopWorkers()
+    {
+        OutboxWorker* stopping = nullptr;
+        {
+            std::lock_guard lock(workerMutex);
+            stopping = std::exchange(worker, nullptr);
+        }
+        if (!stopping)
+            return;
+        QMetaObject::invokeMethod(stopping, [stopping] {
+            stopping->stop();
+            delete stopping;
+        }, Qt::BlockingQueuedConnection);
+        thread.quit();
+    }
+    void joinWorkers() { thread.wait(); }
+
+    // Runs `work(worker)` on the analytics thread, unless the worker has stopped.
     template <typename Work> void call(Work work, Qt::ConnectionType type = Qt::QueuedConnection)
     {
+        std::lock_guard lock(workerMutex);
+        if (!worker)
+            return;
         if (QThread::currentThread() == &thread)
-            work();
+            work(*worker);
         else
-            QMetaObject::invokeMethod(worker, std::move(work), type);
+            QMetaObject::invokeMethod(worker, [w = worker, work = std::move(work)] { work(*w); }, type);
     }
 
     const QString outboxPath;
     HitQueue queue;
     QThread thread;
+    // Held while a call is handed to the worker, so that it cannot go meanwhile.
+    std::mutex workerMutex;
     OutboxWorker* worker;
 
     mutable std::mutex mutex;
@@ -105,8 +129,7 @@ struct Analytics::Private {
 
 Analytics& Analytics::sharedInstance()
 {
-    static Analytics instance(defaultOutboxPath());
-    return instance;
+    return Services::shared().get<Analytics>([] { return std::make_unique<Analytics>(defaultOutboxPath()); });
 }
 
 QString Analytics::defaultOutboxPath()
@@ -122,6 +145,16 @@ Analytics::Analytics(const QString& outboxPath)
 Analytics::~Analytics()
 {
     setReportsUncaughtExceptions(false);
+}
+
+void Analytics::stopWorkers()
+{
+    d->stopWorkers();
+}
+
+void Analytics::joinWorkers()
+{
+    d->joinWorkers();
 }
 
 void Analytics::configure(const QVariantMap& config)
@@ -147,17 +180,17 @@ void Analytics::setEndpoint(const QString& url)
         SystemLog::write(QStringLiteral("analytics endpoint is not an http or https address, uploads are off"));
         endpoint = QUrl();
     }
-    d->call([w = d->worker, endpoint] { w->setEndpoint(endpoint); });
+    d->call([endpoint](OutboxWorker& w) { w.setEndpoint(endpoint); });
 }
 
 void Analytics::setOutboxLimit(int hits)
 {
-    d->call([w = d->worker, hits] { w->setLimit(hits); });
+    d->call([hits](OutboxWorker& w) { w.setLimit(hits); });
 }
 
 void Analytics::setUploadPolicy(const UploadPolicy& policy)
 {
-    d->call([w = d->worker, policy] { w->setPolicy(policy); });
+    d->call([policy](OutboxWorker& w) { w.setPolicy(policy); });
 }
 
 void Analytics::setSender(const UploadSender& sender)
@@ -211,13 +244,14 @@ QString Analytics::outboxPath() const
 
 QString Analytics::installationId() const
 {
-    d->call([] {}, Qt::BlockingQueuedConnection);
-    return d->worker->installationId();
+    QString id;
+    d->call([&id](OutboxWorker& w) { id = w.installationId(); }, Qt::BlockingQueuedConnection);
+    return id;
 }
 
 void Analytics::flush()
 {
-    d->call([w = d->worker] { w->writeQueued(); }, Qt::BlockingQueuedConnection);
+    d->call([](OutboxWorker& w) { w.writeQueued(); }, Qt::BlockingQueuedConnection);
 }
 
 void Analytics::record(Hit hit)
@@ -227,7 +261,7 @@ void Analytics::record(Hit hit)
     hit.language = UserDefaults::standardUserDefaults().preferredLanguageCode();
     // One wake-up per batch: the analytics thread takes everything queued when it runs.
     if (d->queue.push(std::move(hit)))
-        d->call([w = d->worker] { w->writeQueued(); });
+        d->call([](OutboxWorker& w) { w.writeQueued(); });
 }
 
 } // namespace olvy

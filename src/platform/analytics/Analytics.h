@@ -85,6 +85,11 @@ public:
     // Hands a hit to the outbox queue (any thread), stamped with the time and the interface language.
     void record(Hit hit);
 
+    // Shutdown (see Services): the analytics thread writes what is queued and ends; hits
+    // recorded afterwards are dropped. The destructor does both when they were not called.
+    void stopWorkers();
+    void joinWorkers();
+
     static QString defaultOutboxPath();
 
 private:

@@ -4,9 +4,9 @@
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/MainThreadWatch.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/foundation/TerminationSignal.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/Gallery.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/InstanceChannel.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/LaunchOptions.h"
@@ -45,11 +45,22 @@ void Application::setIdentity()
 
 Application::~Application()
 {
-    Image::stopPrefetching();
+    close();
+}
+
+void Application::close()
+{
     delete m_automation;
+    m_automation = nullptr;
     delete m_window;
+    m_window = nullptr;
     // The delegate goes before the Qt application object it may still refer to.
     m_delegate.reset();
+}
+
+int Application::stopSignal() const
+{
+    return m_termination ? m_termination->received() : 0;
 }
 
 Application* Application::sharedApplication()
@@ -127,6 +138,7 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
     if (InstanceChannel::send(startUrl.isValid() ? "open " + startUrl.toEncoded() : QByteArray("activate")))
         return 0;
     listenForOtherInstances();
+    m_termination = new TerminationSignal([this](int) { quit(); }, this);
 
     m_delegate = std::move(delegate);
     m_window = new Window;

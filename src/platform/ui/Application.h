@@ -14,6 +14,7 @@ namespace olvy {
 class Application;
 class AutomationServer;
 class InstanceChannel;
+class TerminationSignal;
 class Window;
 
 // The application's own object, told of the application's life by the platform. Every step
@@ -54,8 +55,14 @@ public:
     static void setIdentity();
 
     // Launches the delegate, loads the initial scene of the storyboard `mainStoryboard` into the
-    // window, shows the window and runs the main loop; returns its exit status.
+    // window, shows the window and runs the main loop; returns its exit status. SIGTERM and
+    // SIGINT end the main loop as quit() does.
     int run(std::unique_ptr<ApplicationDelegate> delegate, const QString& mainStoryboard);
+    // Lets the automation server, the window and then the delegate go, once the main loop has
+    // ended; the destructor does it when not called.
+    void close();
+    // The signal that ended the main loop, or 0.
+    int stopSignal() const;
 
     ApplicationDelegate* delegate() const { return m_delegate.get(); }
     Window* window() const { return m_window; }
@@ -81,6 +88,7 @@ private:
     QString m_storyboardName;
     InstanceChannel* m_instanceChannel = nullptr;
     AutomationServer* m_automation = nullptr;
+    TerminationSignal* m_termination = nullptr;
     bool m_background = false;
 };
 

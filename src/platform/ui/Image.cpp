@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Services.h"
 #include "platform/ui/RowRuns.h"
 
 #include <QBuffer>
@@ -213,26 +214,23 @@ namespace {
 
 // The bundle's pictures by bundle folder and name. The entry of a picture is made before it is
 // decoded, so whoever asks for it meanwhile waits for that decode instead of decoding it again.
+// A service: its prefetch thread converts pictures through Qt's own thread pool, so it is
+// waited for before the application goes.
 struct NamedPictures {
     QMutex mutex;
     QHash<QString, std::shared_future<Image>> pictures;
-    // The thread of Image::prefetch, waited for at exit before the pictures go.
+    // The thread of Image::prefetch.
     std::atomic_bool stopping = false;
     QThreadPool ahead;
 
     NamedPictures() { ahead.setMaxThreadCount(1); }
-    ~NamedPictures() { stop(); }
-    void stop()
-    {
-        stopping = true;
-        ahead.waitForDone();
-    }
+    void stopWorkers() { stopping = true; }
+    void joinWorkers() { ahead.waitForDone(); }
 };
 
 NamedPictures& namedPictures()
 {
-    static NamedPictures store;
-    return store;
+    return Services::shared().get<NamedPictures>();
 }
 
 QString namedKey(const QString& root, const QString& name)
@@ -313,11 +311,6 @@ void Image::prefetch(const QStringList& names)
 void Image::waitForPrefetched()
 {
     namedPictures().ahead.waitForDone();
-}
-
-void Image::stopPrefetching()
-{
-    namedPictures().stop();
 }
 
 std::future<void> Image::prepareNamed(const QString& name)

@@ -38,9 +38,6 @@ public:
     static void prefetch(const QStringList& names);
     // Returns when every picture asked for so far by prefetch is decoded.
     static void waitForPrefetched();
-    // Ends the prefetch, leaving the pictures it has not reached for later lookups; the
-    // application calls it before it goes, as a decode uses Qt's thread pool.
-    static void stopPrefetching();
     // A picture file; a file name ending in "@2x" before the extension is taken as two pixels per point.
     static Image fromFile(const QString& path);
     // Encoded JPEG or PNG bytes, one pixel per point, read only as far as their size until the

@@ -30,7 +30,7 @@ TEST_F(FinderAutomationTest, FrenchCustomerSearchesByScentAndSeesTheFragrances)
     EXPECT_LE(cards.size(), 12) << "only the cards on screen are built";
     EXPECT_EQ(cards.first().value(QStringLiteral("frame")).toArray(), (QJsonArray{0, 64, 256, 350}));
     screenshot(QStringLiteral("4-results-fr"));
-    EXPECT_TRUE(ok(QStringLiteral("quit")));
+    quit();
 }
 
 // The texts shown inside `nodes`, depth first.
@@ -110,7 +110,7 @@ TEST_F(FinderAutomationTest, CustomerWalksFromADetailsScreenThroughItsPyramidAnd
 
     ASSERT_TRUE(tap(has("image", QStringLiteral("button_home"))));
     EXPECT_EQ(scene(), QStringLiteral("home"));
-    EXPECT_TRUE(ok(QStringLiteral("quit")));
+    quit();
 }
 
 } // namespace

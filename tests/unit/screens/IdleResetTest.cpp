@@ -32,12 +32,10 @@ protected:
             texts.append(label.value(QStringLiteral("text")).toString());
         return texts;
     }
+    // Quits the program and returns what it logged.
     QString log()
     {
-        EXPECT_TRUE(ok(QStringLiteral("quit")));
-        EXPECT_TRUE(app.waitForFinished(10000));
-        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(app.exitCode(), 0);
+        quit();
         return QString::fromUtf8(app.readAllStandardError());
     }
 };
@@ -162,8 +160,7 @@ TEST_F(IdleResetTest, ARelaunchStartsInTheShopLanguage)
     ASSERT_TRUE(ok(QStringLiteral("idle")));
     ASSERT_TRUE(tap(has("tag", QStringLiteral("103")))); // German
     EXPECT_TRUE(showsText(QStringLiteral("Willkommen bei MAISON VERBENA")));
-    ASSERT_TRUE(ok(QStringLiteral("quit")));
-    ASSERT_TRUE(app.waitForFinished(10000));
+    quit();
     launch();
     ASSERT_TRUE(ok(QStringLiteral("idle")));
     EXPECT_TRUE(showsText(QStringLiteral("Welkom bij MAISON VERBENA")));
@@ -174,8 +171,7 @@ TEST_F(FinderAutomationTest, LaunchReportsTheIntroScreenView)
 {
     ASSERT_TRUE(ok(QStringLiteral("idle")));
     ASSERT_TRUE(tap(has("name", QStringLiteral("goButton"))));
-    ASSERT_TRUE(ok(QStringLiteral("quit")));
-    ASSERT_TRUE(app.waitForFinished(10000));
+    quit();
     EXPECT_EQ(outboxRows(home, "select screen_name from hits where type = 'screenview' order by id"),
         (QStringList{QStringLiteral("Intro"), QStringLiteral("Home")}));
 }

@@ -54,7 +54,7 @@ TEST_F(FinderAutomationTest, AnUnstockedFragranceFromSearchOffersFourCardsAndDra
     EXPECT_FALSE(shownCards().isEmpty());
     ASSERT_TRUE(tap(has("image", QStringLiteral("button_home"))));
     EXPECT_FALSE(nodes(has("image", QStringLiteral("home_match"))).isEmpty());
-    EXPECT_TRUE(ok(QStringLiteral("quit")));
+    quit();
 }
 
 // The sample catalogue with no editorial suggestions for its unstocked Grapefruit Riviera (1024,

@@ -69,7 +69,7 @@ TEST_F(TillAndShareTest, ProductCodesFromTheTillOpenWhatTheyName)
     ASSERT_TRUE(ok(QStringLiteral("idle")));
     EXPECT_EQ(scene(), QStringLiteral("fragrance_detail_view"));
     EXPECT_TRUE(shows(QStringLiteral("Blue Hour Regatta")));
-    EXPECT_TRUE(ok(QStringLiteral("quit")));
+    quit();
 }
 
 TEST_F(TillAndShareTest, AScannedBottleOpensWhileNoFieldHasTheFocus)
@@ -85,7 +85,7 @@ TEST_F(TillAndShareTest, AScannedBottleOpensWhileNoFieldHasTheFocus)
     ASSERT_TRUE(ok(QStringLiteral("scan 8710041001110")) && ok(QStringLiteral("idle")));
     EXPECT_EQ(scene(), QStringLiteral("search"));
     EXPECT_TRUE(shows(QStringLiteral("8710041001110")));
-    EXPECT_TRUE(ok(QStringLiteral("quit")));
+    quit();
 }
 
 TEST_F(TillAndShareTest, FrenchAlertForACodeOfNoProduct)
@@ -94,7 +94,7 @@ TEST_F(TillAndShareTest, FrenchAlertForACodeOfNoProduct)
     ASSERT_TRUE(openCode(QStringLiteral("42")));
     EXPECT_TRUE(shows(QStringLiteral("Aucun parfum correspondant")));
     screenshot(QStringLiteral("open-code-alert-fr"));
-    EXPECT_TRUE(ok(QStringLiteral("quit")));
+    quit();
 }
 
 class ShareScreensTest : public TillAndShareTest, public ::testing::WithParamInterface<const char*> {};
@@ -137,7 +137,7 @@ TEST_P(ShareScreensTest, PopoverComposerAndPrintDialogueOfADetailsScreen)
     ASSERT_TRUE(tap(has("name", QStringLiteral("printButton"))));
     EXPECT_FALSE(nodes(has("name", QStringLiteral("printerName"))).isEmpty());
     screenshot(QStringLiteral("share-print-") + language);
-    EXPECT_TRUE(ok(QStringLiteral("quit")));
+    quit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShareScreensTest, ::testing::Values("en", "fr", "nl", "de"));

@@ -96,8 +96,7 @@ TEST_F(AutomationTest, DrivesTheRealApplicationAsAPersonWould)
     QProcess second;
     second.setProcessEnvironment(environment);
     second.start(QStringLiteral(OLVY_FINDER_BINARY), {QStringLiteral("olvy://open?code=0815")});
-    ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(test::finishedCleanly(second));
     EXPECT_TRUE(logShows(QStringLiteral("opening olvy://open?code=0815")));
     EXPECT_TRUE(logShows(QStringLiteral("hand-over from a second start: open olvy://open?code=0815")));
 
@@ -120,10 +119,7 @@ TEST_F(AutomationTest, DrivesTheRealApplicationAsAPersonWould)
     }
 
     EXPECT_FALSE(ok(QStringLiteral("fly away")));
-    ASSERT_TRUE(ok(QStringLiteral("quit")));
-    ASSERT_TRUE(app.waitForFinished(10000));
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(app.exitCode(), 0);
+    quit();
 }
 
 } // namespace

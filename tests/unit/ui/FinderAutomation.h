@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 
 // Needs OLVY_FINDER_BINARY defined by the test program; screenshots go to OLVY_SCREENSHOT_DIR
@@ -72,14 +73,26 @@ protected:
         }
         ASSERT_EQ(socket.state(), QLocalSocket::ConnectedState) << app.readAllStandardError().toStdString();
     }
+    // A program still running is quit as an operator would and must end cleanly: through the
+    // socket while it is connected, else by SIGTERM.
     void TearDown() override
     {
         // The program logs every main-thread stall over 50 ms; one over the limit fails the test.
         EXPECT_LE(worstStallMs, kStallLimitMs) << "the main thread stalled for " << worstStallMs << " ms (see its log)";
-        if (app.state() != QProcess::NotRunning) {
-            app.kill();
-            app.waitForFinished(3000);
+        if (app.state() == QProcess::NotRunning)
+            return;
+        if (socket.state() == QLocalSocket::ConnectedState && ok(QStringLiteral("quit"))) {
+            EXPECT_TRUE(test::finishedCleanly(app));
+        } else {
+            app.terminate();
+            EXPECT_TRUE(test::endedBySignal(app, SIGTERM, home.path()));
         }
+    }
+    // Quits the program through the socket; it ends by itself with status 0.
+    void quit()
+    {
+        ASSERT_TRUE(ok(QStringLiteral("quit")));
+        ASSERT_TRUE(test::finishedCleanly(app));
     }
 
     QJsonObject send(const QString& command)

@@ -64,11 +64,6 @@ protected:
         ASSERT_TRUE(peer.waitForBytesWritten(5000));
         while (peer.state() == QLocalSocket::ConnectedState && !peer.canReadLine() && peer.waitForReadyRead(5000)) { }
     }
-    void quit()
-    {
-        ASSERT_TRUE(ok(QStringLiteral("quit")));
-        ASSERT_TRUE(app.waitForFinished(10000));
-    }
 
     QTemporaryDir runtime;
     QString log;
@@ -106,8 +101,7 @@ TEST_P(InstanceHandOverTest, ASecondStartHandsItsAddressOverAndBothSidesLogIt)
     QProcess second;
     second.setProcessEnvironment(environment);
     second.start(QStringLiteral(OLVY_FINDER_BINARY), {QStringLiteral("olvy:open?code=0815")});
-    ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(test::finishedCleanly(second));
     EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("already running: handing open olvy:open?code=0815 over")));
     EXPECT_TRUE(logShows(QStringLiteral("hand-over from a second start: open olvy:open?code=0815")));
     EXPECT_TRUE(logShows(QStringLiteral("opening olvy:open?code=0815")));

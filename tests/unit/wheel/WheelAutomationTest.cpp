@@ -48,7 +48,7 @@ TEST_F(WheelAutomationTest, ACustomerTurnsTheWheelFromSoftOrientalToWater)
         EXPECT_FALSE(before.contains(name)) << name.toStdString();
     const QColor water = shownUnderTheMarker(shot(QStringLiteral("wheel-2-water")));
     EXPECT_NEAR(water.hueF(), FamilyTable::entryForSegment(8).color().hueF(), 0.03);
-    EXPECT_TRUE(ok(QStringLiteral("quit")));
+    quit();
 }
 
 } // namespace
