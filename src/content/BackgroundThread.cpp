@@ -68,7 +68,7 @@ void BackgroundThread::start(std::function<void()> work)
                                work();
                                *done = true;
                            }),
-                           done});
+        done});
 }
 
 void BackgroundThread::waitForAll()

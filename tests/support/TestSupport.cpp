@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -186,9 +186,11 @@ QString endOfOutput(QProcess& process)
     if (::testing::AssertionResult ended = waitForEnd(process, timeoutMs); !ended)
         return ended;
     if (process.exitStatus() == QProcess::CrashExit)
-        return ::testing::AssertionFailure() << "ended by signal " << process.exitCode() << ":\n" << endOfOutput(process).toStdString();
+        return ::testing::AssertionFailure() << "ended by signal " << process.exitCode() << ":\n"
+                                             << endOfOutput(process).toStdString();
     if (process.exitCode() != 0)
-        return ::testing::AssertionFailure() << "ended with status " << process.exitCode() << ":\n" << endOfOutput(process).toStdString();
+        return ::testing::AssertionFailure() << "ended with status " << process.exitCode() << ":\n"
+                                             << endOfOutput(process).toStdString();
     return ::testing::AssertionSuccess();
 }
 
@@ -198,7 +200,8 @@ QString endOfOutput(QProcess& process)
         return ended;
     if (process.exitStatus() != QProcess::CrashExit || process.exitCode() != signal)
         return ::testing::AssertionFailure() << (process.exitStatus() == QProcess::CrashExit ? "ended by signal " : "ended with status ")
-                                             << process.exitCode() << ", not by signal " << signal << ":\n" << endOfOutput(process).toStdString();
+                                             << process.exitCode() << ", not by signal " << signal << ":\n"
+                                             << endOfOutput(process).toStdString();
     QDirIterator journals(QDir(home).filePath(QStringLiteral("Documents/analytics_crashes")), {QStringLiteral("*.journal")}, QDir::Files);
     while (journals.hasNext()) {
         QFile journal(journals.next());

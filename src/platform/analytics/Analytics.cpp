@@ -94,10 +94,12 @@ struct Analytics::Private {
         }
         if (!stopping)
             return;
-        QMetaObject::invokeMethod(stopping, [stopping] {
-            stopping->stop();
-            delete stopping;
-        }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            stopping, [stopping] {
+                stopping->stop();
+                delete stopping;
+            },
+            Qt::BlockingQueuedConnection);
         thread.quit();
     }
     void joinWorkers() { thread.wait(); }
@@ -111,7 +113,8 @@ struct Analytics::Private {
         if (QThread::currentThread() == &thread)
             work(*worker);
         else
-            QMetaObject::invokeMethod(worker, [w = worker, work = std::move(work)] { work(*w); }, type);
+            QMetaObject::invokeMethod(
+                worker, [w = worker, work = std::move(work)] { work(*w); }, type);
     }
 
     const QString outboxPath;
@@ -195,7 +198,7 @@ void Analytics::setUploadPolicy(const UploadPolicy& policy)
 
 void Analytics::setSender(const UploadSender& sender)
 {
-    d->call([w = d->worker, sender] { w->setSender(sender); });
+    d->call([sender](OutboxWorker& w) { w.setSender(sender); });
 }
 
 void Analytics::setReportsUncaughtExceptions(bool on)

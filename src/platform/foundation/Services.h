@@ -34,8 +34,10 @@ public:
 
     // The service of type T, made by `make()` (which returns a std::unique_ptr<T>) when there is
     // none yet. Any thread may ask.
-    template <typename T, typename Make> T& get(Make make);
-    template <typename T> T& get()
+    template <typename T, typename Make>
+    T& get(Make make);
+    template <typename T>
+    T& get()
     {
         return get<T>([] { return std::make_unique<T>(); });
     }
@@ -63,16 +65,17 @@ private:
     bool m_installed = false;
 };
 
-template <typename T, typename Make> T& Services::get(Make make)
+template <typename T, typename Make>
+T& Services::get(Make make)
 {
     std::lock_guard lock(m_mutex);
     if (void* found = find(typeid(T)))
         return *static_cast<T*>(found);
     std::shared_ptr<T> made(make());
     Entry entry{typeid(T), made, {}, {}};
-    if constexpr (requires(T& service) { service.stopWorkers(); })
+    if constexpr (requires(T & service) { service.stopWorkers(); })
         entry.stop = [service = made.get()] { service->stopWorkers(); };
-    if constexpr (requires(T& service) { service.joinWorkers(); })
+    if constexpr (requires(T & service) { service.joinWorkers(); })
         entry.join = [service = made.get()] { service->joinWorkers(); };
     return *static_cast<T*>(add(std::move(entry)));
 }

@@ -9,9 +9,12 @@
 #include "TestSupport.h"
 
 #include <QJsonArray>
+#include <QStringList>
 #include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 namespace olvy {
 namespace {
@@ -261,6 +264,68 @@ TEST_F(AnalyticsTest, FullOutboxDropsTheOldestAndReportsHowMany)
     tracker.sendScreenView();
     ASSERT_TRUE(eventually([&] { return collector.acceptedHits().size() == 4; }));
     EXPECT_EQ(collector.uploads().back().body.value("dropped_hits").toInt(-1), 0);
+}
+
+// Qt's warnings while a block runs.
+class QtWarnings {
+public:
+    QtWarnings()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&QtWarnings::handle);
+    }
+    ~QtWarnings()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QStringList lines() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        std::lock_guard lock(s_current->m_mutex);
+        s_current->m_lines.append(message);
+    }
+    static inline QtWarnings* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    mutable std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+// A client that uploads ends on its own thread, timers and network with it, in one step or in
+// the two of a shutdown (stop, then join); what was recorded before the stop is in the outbox,
+// what comes after is dropped.
+TEST(AnalyticsShutdownTest, AnUploadingClientEndsQuietlyKeepingWhatCameBeforeTheStop)
+{
+    for (const bool inSteps : {false, true}) {
+        SCOPED_TRACE(inSteps ? "stop, then join" : "destroyed");
+        test::TemporaryHome home;
+        Collector collector({500});
+        QtWarnings warnings;
+        {
+            Analytics client(Analytics::defaultOutboxPath());
+            Tracker& tracker = client.trackerWithTrackingId(QStringLiteral("UA-quit"));
+            client.setUploadPolicy(quickUploads());
+            client.setEndpoint(collector.url());
+            tracker.sendEvent(QStringLiteral("ui_action"), QStringLiteral("first"), QString());
+            ASSERT_TRUE(eventually([&] { return collector.uploads().size() >= 2; }));
+            // Written while the upload timer runs and the next try is due.
+            tracker.sendEvent(QStringLiteral("ui_action"), QStringLiteral("second"), QString());
+            if (inSteps) {
+                client.stopWorkers();
+                tracker.sendEvent(QStringLiteral("ui_action"), QStringLiteral("after the stop"), QString());
+                client.flush();
+                client.joinWorkers();
+            }
+        }
+        EXPECT_EQ(warnings.lines(), QStringList());
+        EXPECT_EQ(outboxCount(Analytics::defaultOutboxPath()), 2);
+    }
 }
 
 TEST(UploadPolicyTest, RetryDelayDoublesUpToTheLongest)
