@@ -53,10 +53,7 @@ TEST_F(TapsDuringSlidesTest, ASecondTapOnAHomeTileNeverReachesTheScreenItOpens)
         goHome();
     }
     EXPECT_GE(duringSlide, 1) << "a second tap right after the first lands during the slide";
-    ASSERT_TRUE(ok(QStringLiteral("quit")));
-    ASSERT_TRUE(app.waitForFinished(10000));
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(app.exitCode(), 0);
+    quit();
 }
 
 TEST_F(TapsDuringSlidesTest, BackOrHomeDuringTheSlideIsAppliedWhenItEnds)
@@ -91,9 +88,7 @@ TEST_F(TapsDuringSlidesTest, BackOrHomeDuringTheSlideIsAppliedWhenItEnds)
         }
         EXPECT_TRUE(sliding) << c.scene;
     }
-    ASSERT_TRUE(ok(QStringLiteral("quit")));
-    ASSERT_TRUE(app.waitForFinished(10000));
-    EXPECT_EQ(app.exitCode(), 0);
+    quit();
 }
 
 } // namespace
