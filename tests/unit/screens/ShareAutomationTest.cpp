@@ -64,8 +64,7 @@ TEST_F(TillAndShareTest, ProductCodesFromTheTillOpenWhatTheyName)
     QProcess till;
     till.setProcessEnvironment(environment);
     till.start(QStringLiteral(OLVY_FINDER_BINARY), {QStringLiteral("olvy:open?code=8710041001110")});
-    ASSERT_TRUE(till.waitForFinished(15000));
-    EXPECT_EQ(till.exitCode(), 0);
+    ASSERT_TRUE(test::finishedCleanly(till));
     ASSERT_TRUE(ok(QStringLiteral("idle")));
     EXPECT_EQ(scene(), QStringLiteral("fragrance_detail_view"));
     EXPECT_TRUE(shows(QStringLiteral("Blue Hour Regatta")));
