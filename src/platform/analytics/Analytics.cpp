@@ -164,7 +164,7 @@ void Analytics::configure(const QVariantMap& config)
 {
     setEndpoint(config.value(QStringLiteral("analytics_endpoint")).toString());
     const QByteArray token = config.value(QStringLiteral("analytics_token")).toString().trimmed().toUtf8();
-    d->call([w = d->worker, token] { w->setToken(token); });
+    d->call([token](OutboxWorker& w) { w.setToken(token); });
     setOutboxLimit(int(numberSetting(config, QStringLiteral("analytics_outbox_limit"), {Outbox::kDefaultLimit, 1, 1000000})));
     const QString interval = QStringLiteral("analytics_upload_seconds");
     if (config.contains(interval)) {
