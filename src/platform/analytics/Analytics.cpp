@@ -162,9 +162,10 @@ void Analytics::joinWorkers()
 
 void Analytics::configure(const QVariantMap& config)
 {
-    setEndpoint(config.value(QStringLiteral("analytics_endpoint")).toString());
+    // The token first: the endpoint may start an upload at once.
     const QByteArray token = config.value(QStringLiteral("analytics_token")).toString().trimmed().toUtf8();
     d->call([token](OutboxWorker& w) { w.setToken(token); });
+    setEndpoint(config.value(QStringLiteral("analytics_endpoint")).toString());
     setOutboxLimit(int(numberSetting(config, QStringLiteral("analytics_outbox_limit"), {Outbox::kDefaultLimit, 1, 1000000})));
     const QString interval = QStringLiteral("analytics_upload_seconds");
     if (config.contains(interval)) {
