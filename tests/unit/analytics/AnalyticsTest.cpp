@@ -9,8 +9,8 @@
 #include "TestSupport.h"
 
 #include <QJsonArray>
-#include <QStringList>
 #include <QSet>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
