@@ -4,7 +4,8 @@
 usage: capture.py BUILD_DIR OUTPUT_DIR [LANGUAGE...]   (default: en fr, the committed ones;
 the not-stocked, details and pyramid screens are committed in Dutch too: run with nl and keep
 not-stocked-nl.png, details-*-nl.png and pyramid-nl.png; the long story and the idle warning in
-German too: keep details-long-story-de.png, pyramid-long-story-de.png and idle-warning-de.png)
+German too: keep details-long-story-de.png, pyramid-long-story-de.png and idle-warning-de.png;
+the screens of computed similar fragrances, *-computed-en.png, are committed in English only)
 Each language runs in a fresh home folder (fresh user defaults and working catalogue).
 OLVY_CAPTURE_SCALE=2 takes them at 2 pixels per point (2048 x 1536).
 """
@@ -203,6 +204,40 @@ def capture_long_story(build, out, language):
             app.quit()
 
 
+def capture_computed(build, out, language):
+    """The similar fragrances the catalogue tools compute, where the editorial rows are missing:
+    the sample catalogue without them for a stocked fragrance (its details grid and its pyramid
+    screen's four cards) and an unstocked one (its not-stocked screen)."""
+    with tempfile.TemporaryDirectory() as home:
+        Finder(os.path.join(build, "bin", "olvy-finder"), home).quit()
+        catalogue = sqlite3.connect(os.path.join(home, "Documents", "perfume_database.sqlite"))
+        catalogue.execute("delete from recommendation where parent_fragrance_id in "
+                          "(select id from fragrance where name in ('Tidewater Glass', 'Grapefruit Riviera'))")
+        catalogue.commit()
+        catalogue.close()
+        app = Finder(os.path.join(build, "bin", "olvy-finder"), home)
+        try:
+            wait_for_pictures(home, build)
+            shot = shooter(app, out, language)
+            choose_language(app, language)
+            app.tap_view(lambda v: v.get("text", "").upper() in ("GET STARTED", "COMMENCER", "LOS GEHT’S", "BEGINNEN"))
+            open_by_name(app, "Tidewater Glass")
+            app.send("scroll-to-end")
+            app.settle()
+            shot("details-computed")
+            app.send("drag 512 200 512 700 300")
+            app.settle()
+            app.tap_view(lambda v: v.get("name") == "fragranceNameLabel")
+            app.send("scroll-to-end")
+            app.settle()
+            shot("pyramid-computed")
+            app.tap_view(lambda v: v.get("image") == "button_home")
+            open_by_name(app, "Grapefruit Riviera")
+            shot("not-stocked-computed")
+        finally:
+            app.quit()
+
+
 def capture_idle_warning(build, out, language):
     """The warning before the kiosk starts again, over a half-typed search: a bundle of links to
     the built one with a configuration that resets after 20 seconds."""
@@ -299,6 +334,8 @@ def main():
             capture(build, out, language)
             capture_long_story(build, out, language)
             capture_idle_warning(build, out, language)
+            if language == "en":
+                capture_computed(build, out, language)
     finally:
         server.terminate()
         server.wait(timeout=10)
