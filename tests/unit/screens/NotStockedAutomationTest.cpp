@@ -132,7 +132,7 @@ TEST_F(ComputedSuggestionsTest, AnUnstockedFragranceWithoutEditorialRowsOffersFo
     ASSERT_TRUE(ok(QStringLiteral("quit")));
     ASSERT_TRUE(app.waitForFinished(10000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
 }
 
 } // namespace
