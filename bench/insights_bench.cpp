@@ -3,6 +3,7 @@
 // the databases named on the command line (made with `olvy-insights synth`):
 //   insights_bench --database FILE|postgresql://… [--database …] [benchmark options]
 // The pages cover the whole history (the widest filter a retailer can ask for) and one store.
+// Times are wall-clock: on PostgreSQL the work is the server's, not this process's.
 #include "Collector.h"
 #include "Report.h"
 #include "Schema.h"
@@ -137,12 +138,12 @@ int main(int argc, char** argv)
         measureSpan(source);
         const std::string engine = source.name.toStdString();
         for (const char* page : {"demand", "journeys", "fleet"}) {
-            benchmark::RegisterBenchmark(("page/" + engine + "/" + page + "/all").c_str(), BM_Page, &source, page, false)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("page/" + engine + "/" + page + "/store").c_str(), BM_Page, &source, page, true)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("page/" + engine + "/" + page + "/all").c_str(), BM_Page, &source, page, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark(("page/" + engine + "/" + page + "/store").c_str(), BM_Page, &source, page, true)->Unit(benchmark::kMillisecond)->UseRealTime();
         }
-        benchmark::RegisterBenchmark(("raw/" + engine + "/out_of_stock/all").c_str(), BM_RawOutOfStock, &source, false)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("raw/" + engine + "/out_of_stock/store").c_str(), BM_RawOutOfStock, &source, true)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("ingest/" + engine).c_str(), BM_Ingest, &source)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("raw/" + engine + "/out_of_stock/all").c_str(), BM_RawOutOfStock, &source, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("raw/" + engine + "/out_of_stock/store").c_str(), BM_RawOutOfStock, &source, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("ingest/" + engine).c_str(), BM_Ingest, &source)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     int count = int(rest.size());
     benchmark::Initialize(&count, rest.data());
