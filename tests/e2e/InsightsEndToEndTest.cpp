@@ -68,8 +68,9 @@ TEST_F(InsightsEndToEndTest, AnUnstockedFragranceAnUnmatchedSearchAndAShareReach
     QElapsedTimer clock;
     clock.start();
     const QStringList asked{QStringLiteral("Grapefruit Riviera|1|1|1")};
-    while (table("demand", "shares").isEmpty() && clock.elapsed() < 20000)
-        QTest::qWait(200);
+    // (Asking the kiosk in between keeps the automation channel from counting the wait as a stall.)
+    while (table("demand", "shares").isEmpty() && clock.elapsed() < 20000 && ok(QStringLiteral("idle")))
+        QTest::qWait(100);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(table("demand", "out_of_stock"), asked);
     EXPECT_EQ(table("demand", "unmatched_searches"), QStringList{QStringLiteral("ZZQY|1|1")});
