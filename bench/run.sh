@@ -10,7 +10,7 @@ build="$root/build-release"
 catalogue="$build/bench/synth-120000.sqlite"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$jobs" --target data_bench screens_bench frame_bench share_bench olvy-catalog >/dev/null
+cmake --build "$build" -j"$jobs" --target data_bench screens_bench frame_bench share_bench olvy-catalog olvy-finder >/dev/null
 if [ ! -f "$catalogue" ]; then
   mkdir -p "$(dirname "$catalogue")"
   echo "bench: making $catalogue" >&2
@@ -34,3 +34,7 @@ python3 "$root/bench/frame_table.py" "$out/frame.json"
 echo "load after the frames: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "sharing (the picture of a details screen; for e-mail with its PNG and message):"
 "$build/bin/share_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_median'
+# The picture scan on the large catalogue against picture servers that fail in each way, and the
+# main thread's answers meanwhile (PICTURE_SCAN_SECONDS per server, three minutes by default).
+echo "the picture scan at 120000 fragrances, all pictures missing:"
+python3 "$root/bench/picture_scan.py" "$build" "$catalogue" --seconds "${PICTURE_SCAN_SECONDS:-180}"
