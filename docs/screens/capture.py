@@ -88,6 +88,7 @@ class Finder:
 
 # A scent of every language's "ro" matches that many sample fragrances list.
 scents = {"en": "Rose", "fr": "Rose", "de": "Rose", "nl": "Roos"}
+vanilla = {"en": "vanilla", "fr": "vanille", "de": "vanille", "nl": "vanille"}
 
 
 def wait_for_pictures(home, build, seconds=120):
@@ -296,6 +297,12 @@ def capture(build, out, language):
             app.send("type vanile")
             app.settle()
             shot("search-suggestion")
+            # The same scent searched in the language's own word.
+            app.tap_view(lambda v: v.get("image") == "button_home")
+            app.tap_view(lambda v: v.get("image") == "home_scent")
+            app.send("type " + vanilla[language])
+            app.settle()
+            shot("search-vanilla")
             app.tap_view(lambda v: v.get("image") == "button_home")
             # An unstocked fragrance of the sample leads to four alternatives.
             open_by_name(app, "Grapefruit Riviera")
