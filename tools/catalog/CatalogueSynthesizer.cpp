@@ -190,6 +190,13 @@ private:
     std::vector<FragranceFacts> m_fragrances;
     std::vector<std::vector<std::vector<size_t>>> m_byFamilyAndGender;  // family → gender → fragrance index
 
+    // The German texts, in the side table of further languages.
+    std::optional<Table> m_german;
+    void addGerman(const char* table, const char* column, qint64 rowId, const char* german)
+    {
+        m_german->add({QString::fromLatin1(table), QString::number(rowId), QString::fromLatin1(column), QStringLiteral("de"),
+            QString::fromUtf8(german)});
+    }
     std::optional<Table> m_story, m_pyramidLinks, m_accordLinks, m_noteLinks, m_perfumerLinks, m_designerLinks,
         m_supplierLinks, m_styleLinks;
 };
@@ -213,14 +220,17 @@ void Synthesis::writeReferenceTables()
     for (size_t id = 0; id < v::families.size(); ++id) {
         const v::Triple& f = v::families[id];
         family.add({qint64(id), text(f.en), text(v::familyGroups[id]), qint64(id + 1), text(f.fr), text(f.nl), modified()});
+        addGerman("family", "name", qint64(id), v::germanFamilies[id]);
     }
     Table gender(*this, "gender", {"id", "name", "last_modified"});
     gender.add({qint64(1), QStringLiteral("Feminine"), modified()});
     gender.add({qint64(2), QStringLiteral("Masculine"), modified()});
     gender.add({qint64(3), QStringLiteral("Unisex"), modified()});
     Table style(*this, "style", {"id", "name", "fr_name", "nl_name"});
-    for (size_t i = 0; i < v::styles.size(); ++i)
+    for (size_t i = 0; i < v::styles.size(); ++i) {
         style.add({qint64(i + 1), text(v::styles[i].en), text(v::styles[i].fr), text(v::styles[i].nl)});
+        addGerman("style", "name", qint64(i + 1), v::germanStyles[i]);
+    }
     Table pyramidType(*this, "pyramid_type", {"id", "type", "last_modified"});
     pyramidType.add({qint64(1), QStringLiteral("Top"), modified()});
     pyramidType.add({qint64(2), QStringLiteral("Middle"), modified()});
@@ -310,6 +320,9 @@ void Synthesis::writeNotes()
             names.nl.reset();
         const qint64 id = k + 1;
         consolidated.add({id, names.en, optional(names.fr), optional(names.nl), modified()});
+        // Qualified notes have no German name: the German scent search shows them in English.
+        if (q < 0)
+            addGerman("note_consolidated", "name", id, v::germanIngredients[size_t(i)]);
         m_noteIngredient.push_back(i);
         // The raw names under which a note appears in pyramids: its own, and sometimes a variant.
         static const char* const variants[] = {" Oil", " Absolute", " Heart", " CO2", " Accord"};
@@ -317,6 +330,8 @@ void Synthesis::writeNotes()
         for (int e = 0; e < entries; ++e) {
             const qint64 pyramidId = qint64(m_pyramidNote.size()) + 1;
             pyramid.add({pyramidId, e == 0 ? names.en : names.en + QLatin1String(variants[m_random.below(5)]), modified(), id});
+            if (q < 0 && e == 0)
+                addGerman("pyramid", "name", pyramidId, v::germanIngredients[size_t(i)]);
             m_pyramidNote.push_back(id);
             m_pyramidsByLevel[size_t(ingredient.level - 1)].push_back(pyramidId);
         }
@@ -325,6 +340,7 @@ void Synthesis::writeNotes()
     for (size_t a = 0; a < v::accords.size(); ++a) {
         const qint64 noteId = qint64(m_random.between(1, int(m_noteIngredient.size())));
         accord.add({qint64(a + 1), text(v::accords[a]), modified(), noteId});
+        addGerman("accord", "name", qint64(a + 1), v::germanAccords[a]);
         m_accordNote.push_back(noteId);
     }
     // Main notes: the plain ingredients.
@@ -334,6 +350,7 @@ void Synthesis::writeNotes()
         const QString fr = capitalised(text(ingredients[i].fr));
         const QString nl = capitalised(text(ingredients[i].nl));
         note.add({qint64(i + 1), text(ingredients[i].en), fr, nl, qint64(i + 1), modified()});
+        addGerman("note", "name", qint64(i + 1), v::germanIngredients[i]);
     }
 }
 
@@ -512,6 +529,9 @@ void Synthesis::writeFragranceLinks(const FragranceFacts& fragrance, bool showNo
         const QString nl = QStringLiteral("%1 is een portret in een paar streken. ").arg(names.nl.value_or(names.en));
         m_story->add({*storyId, en + text(closing.en), m_random.chance(0.95) ? SqliteValue(fr + text(closing.fr)) : SqliteValue(),
                       m_random.chance(0.95) ? SqliteValue(nl + text(closing.nl)) : SqliteValue(), modified()});
+        const QString de = QStringLiteral("%1 ist ein Porträt in wenigen Strichen. ").arg(names.en);
+        const QByteArray german = (de + QString::fromUtf8(v::germanStoryClosings[size_t(&closing - v::storyClosings.data())])).toUtf8();
+        addGerman("story", "story", *storyId, german.constData());
     }
     const int perfumers = m_random.between(1, 2);
     const qint64 firstPerfumer = m_random.between(1, m_perfumers);
@@ -558,6 +578,7 @@ void Synthesis::writeRecommendations()
 
 void Synthesis::run()
 {
+    m_german.emplace(*this, "localized_text", QStringList{"table_name", "row_id", "column_name", "language", "text"});
     writeReferenceTables();
     writeBrands();
     writeNotes();

@@ -229,4 +229,53 @@ inline constexpr auto storyClosings = std::to_array<Triple>({
      "Eerst gedurfd, daarna zacht en bijna teder."},
 });
 
+// German, which the tables have no columns for and the side table of further languages holds:
+// by the same positions as the English words above.
+inline constexpr auto germanIngredients = std::to_array<const char*>({
+    "Bergamotte", "Zitrone", "Mandarine", "Grapefruit", "Bitterorange", "Limette", "Yuzu", "Neroli", "Petitgrain", "Rosa Pfeffer",
+    "Kardamom", "Ingwer", "Minze", "Basilikum", "Schwarze Johannisbeere", "Birne", "Apfel", "Pfirsich", "Himbeere", "Feigenblatt",
+    "Meersalz", "Galbanum", "Wacholder", "Aldehyde", "Lavendel", "Rosmarin", "Salbei", "Ananas", "Rhabarber", "Gurke",
+    "Rose", "Jasmin", "Tuberose", "Iris", "Veilchen", "Orangenblüte", "Ylang-Ylang", "Magnolie", "Pfingstrose", "Maiglöckchen",
+    "Gardenie", "Freesie", "Heliotrop", "Mimose", "Geranie", "Orchidee", "Lotus", "Osmanthus", "Geißblatt", "Flieder",
+    "Zimt", "Gewürznelke", "Muskatnuss", "Safran", "Schwarzer Pfeffer", "Pflaume", "Kirsche", "Feige", "Aprikose", "Kokosnuss",
+    "Tee", "Mate", "Nelke", "Immortelle", "Alpenveilchen", "Seerose", "Champaca", "Davana", "Sandelholz", "Zedernholz",
+    "Vetiver", "Patschuli", "Oud", "Vanille", "Tonkabohne", "Amber", "Moschus", "Benzoe", "Labdanum", "Myrrhe",
+    "Weihrauch", "Eichenmoos", "Leder", "Tabak", "Kaschmirholz", "Guajakholz", "Birke", "Zypresse", "Kiefer", "Ambra",
+    "Honig", "Karamell", "Praliné", "Kakao", "Kaffee", "Mandel", "Tolubalsam", "Opoponax", "Styrax", "Castoreum",
+    "Wildleder", "Moos",
+});
+static_assert(germanIngredients.size() == ingredients.size());
+
+inline constexpr auto germanAccords = std::to_array<const char*>({
+    "Holzig", "Blumig", "Zitrus", "Frisch-würzig", "Warm-würzig", "Amber", "Moschusartig", "Pudrig", "Süß", "Fruchtig",
+    "Aromatisch", "Grün", "Aquatisch", "Leder", "Rauchig", "Erdig", "Balsamisch", "Vanille", "Rose", "Weißblumig",
+    "Gelbblumig", "Tuberose", "Iris", "Veilchen", "Oud", "Animalisch", "Honig", "Milchig", "Kokosnuss", "Tropisch",
+    "Krautig", "Lavendel", "Moosig", "Patschuli", "Tabak", "Kaffee", "Kakao", "Mandel", "Kirsche", "Seifig",
+    "Aldehydisch", "Metallisch", "Mineralisch", "Salzig", "Ozonisch", "Marin", "Kampfer", "Nadelholz",
+});
+static_assert(germanAccords.size() == accords.size());
+
+inline constexpr auto germanFamilies = std::to_array<const char*>({
+    "Wasser", "Blumig", "Sanft blumig", "Blumig orientalisch", "Sanft orientalisch", "Orientalisch", "Holzig orientalisch",
+    "Moosige Hölzer", "Trockene Hölzer", "Zitrus", "Grün", "Aromatisch", "Hölzer", "Fruchtig",
+});
+static_assert(germanFamilies.size() == families.size());
+
+inline constexpr auto germanStyles = std::to_array<const char*>({
+    "Köstlich", "Erdig", "Elegant", "Frisch", "Fruchtig & verspielt", "Romantisch", "Sinnlich", "Kultiviert",
+});
+static_assert(germanStyles.size() == styles.size());
+
+inline constexpr auto germanStoryClosings = std::to_array<const char*>({
+    "Er ist für lange Abende am Meer gemacht.",
+    "Der Parfümeur wollte die Wärme eines Zimmers, kurz nachdem das Feuer erloschen ist.",
+    "Tragen Sie ihn an einem hellen Morgen, und er bleibt bis zur Dämmerung bei Ihnen.",
+    "Er erinnert an einen Markt im Frühsommer, die Körbe noch nass vom Tau.",
+    "Ein leiser Duft, nah an der Haut, für alle, die gern langsam entdeckt werden.",
+    "Der Flakon wurde nach einer alten Laterne aus einer Hafenstadt gezeichnet.",
+    "Er ist die Hommage des Hauses an die Gärten seines ersten Ateliers.",
+    "Zuerst kühn, wird er weich und beinahe zärtlich.",
+});
+static_assert(germanStoryClosings.size() == storyClosings.size());
+
 } // namespace olvy::catalog::vocabulary
