@@ -10,6 +10,17 @@ namespace olvy {
 namespace {
 StatementGroup statements;
 StatementSlot textSlot(statements);
+
+// The look-up runs from static functions, with no manager alive to finalise its statement on
+// the shutdown notice; this observer, made at the first look-up and kept for the process, does.
+void finaliseOnShutdown()
+{
+    static const bool observed = [] {
+        NotificationCenter::defaultCenter().addObserver(kDatabaseShutdownNotification, [] { statements.closeAll(); });
+        return true;
+    }();
+    (void)observed;
+}
 } // namespace
 
 LocalizedTextManager::LocalizedTextManager()
@@ -26,6 +37,7 @@ OptionalText LocalizedTextManager::findText(const char* table, const char* colum
 {
     if (!DatabaseHelper::sharedInstance().hasLocalizedTexts(table, column, language))
         return std::nullopt;
+    finaliseOnShutdown();
     return lookup(
         textSlot,
         "select text from localized_text where table_name = ?001 and column_name = ?002 and language = ?003 "

@@ -85,14 +85,14 @@ public:
         return terms;
     }
 
-    // Every search's full descriptions, in every language, for each term.
-    QStringList searchAll(const QStringList& terms)
+    // Every search's full descriptions, in each of `languages`, for each term.
+    QStringList searchAll(const QStringList& terms, const QStringList& languages = {"en", "fr", "nl"})
     {
         FragranceManager fragrances;
         NoteConsolidatedManager notes;
         BrandManager brands;
         QStringList results;
-        for (const QString& language : {QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("nl")}) {
+        for (const QString& language : languages) {
             setUserLanguage(language);
             for (const QString& term : terms) {
                 QString result;
@@ -156,6 +156,41 @@ TEST_F(SearchIndexTest, IndexedSearchesGiveThePlainRowsInThePlainOrder)
     buildIndex();
     expectSameResults(searchAll(terms), plain);
     EXPECT_EQ(statementsOfTwoSearches(), 2);  // the indexed statement is what ran
+}
+
+TEST_F(SearchIndexTest, SideTextsChangeOnlyTheirLanguageWhoseIndexedSearchesGiveThePlainRows)
+{
+    const QStringList terms = randomTerms(60);
+    buildIndex();
+    const QStringList before = searchAll(terms);
+    // German names for most notes and some fragrances, random as the other texts, repeating.
+    sqlite3_exec(writer, "begin", nullptr, nullptr, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(writer, "insert into localized_text values (?, ?, 'name', 'de', ?)", -1, &statement, nullptr), SQLITE_OK);
+    for (const auto& [table, rows, share] : {std::tuple{"note_consolidated", 400, 7}, std::tuple{"fragrance", 1500, 3}}) {
+        for (int id = 1; id <= rows; ++id) {
+            if (int(random() % 10) >= share)
+                continue;
+            const QByteArray rowId = QByteArray::number(id);
+            const QByteArray text = randomText(1, 12).toUtf8();
+            sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
+            sqlite3_bind_text(statement, 2, rowId.constData(), int(rowId.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 3, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            sqlite3_step(statement);
+            sqlite3_reset(statement);
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_exec(writer, "commit", nullptr, nullptr, nullptr);
+    DatabaseHelper::sharedInstance().closeDatabase();
+    EXPECT_EQ(SearchIndex::status(writer), SearchIndex::Status::Stale);
+    const QStringList germanPlain = searchAll(terms, {"de"});
+    EXPECT_EQ(statementsOfTwoSearches(), 1);
+
+    buildIndex();
+    expectSameResults(searchAll(terms), before);
+    expectSameResults(searchAll(terms, {"de"}), germanPlain);
+    EXPECT_EQ(statementsOfTwoSearches(), 2);
 }
 
 TEST_F(SearchIndexTest, AnEditedCatalogueIsSearchedPlainlyUntilItsIndexIsRebuilt)
