@@ -262,7 +262,7 @@ inline constexpr auto germanFamilies = std::to_array<const char*>({
 static_assert(germanFamilies.size() == families.size());
 
 inline constexpr auto germanStyles = std::to_array<const char*>({
-    "Köstlich", "Erdig", "Elegant", "Frisch", "Fruchtig & verspielt", "Romantisch", "Sinnlich", "Kultiviert",
+    "Köstlich", "Erdig", "Elegant", "Frisch", "Fruchtig & frech", "Romantisch", "Sinnlich", "Kultiviert",
 });
 static_assert(germanStyles.size() == styles.size());
 
