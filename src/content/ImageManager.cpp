@@ -5,7 +5,6 @@
 #include "data/DataUpdateManager.h"
 #include "data/FragranceManager.h"
 #include "data/ReadOnlyConnection.h"
-#include "data/UserLanguage.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -198,7 +197,7 @@ void ImageManager::downloadMissingImages()
 {
     QElapsedTimer scan;
     scan.start();
-    const QList<Fragrance> fragrances = FragranceManager().allFragrancesForLanguage(currentUserLanguage());
+    const QList<Fragrance> fragrances = FragranceManager().stockedFragrancePictures();
     const OptionalDate catalogue = DataUpdateManager().lastUpdateDate();
     m_refused.useCatalogue(catalogue ? QString::number(catalogue->toSecsSinceEpoch()) : QStringLiteral("none"));
     resumeWaitingQueue();

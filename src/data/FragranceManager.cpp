@@ -20,6 +20,7 @@ StatementSlot styleSlot(statements);
 StatementSlot searchSlot(statements);
 StatementSlot stockedSlot(statements);
 StatementSlot eposSlot(statements);
+StatementSlot picturesSlot(statements);
 
 StatementSlot indexedSearchSlot(statements);
 
@@ -221,6 +222,19 @@ QList<Fragrance> FragranceManager::findFirstFragrancesForSearchTerm(const QStrin
 QList<Fragrance> FragranceManager::allFragrancesForLanguage(const QString& language)
 {
     return collect(stockedSlot, "select * from fragrance where stocked = 1", noParameters, createFragranceIn(language));
+}
+
+QList<Fragrance> FragranceManager::stockedFragrancePictures()
+{
+    return collect(picturesSlot, "select id, large_image, medium_image, small_image from fragrance where stocked = 1", noParameters,
+                   [](sqlite3_stmt* row) {
+                       Fragrance fragrance;
+                       fragrance.fragranceId = columnInteger(row, 0);
+                       fragrance.largeImage = columnText(row, 1);
+                       fragrance.mediumImage = columnText(row, 2);
+                       fragrance.smallImage = columnText(row, 3);
+                       return fragrance;
+                   });
 }
 
 QList<Fragrance> FragranceManager::findFragrancesForEpos(const QString& code, const QString& language)

@@ -37,6 +37,9 @@ public:
     // index and rarer there; none when the catalogue has no name-order indexes (SearchIndex).
     QList<Fragrance> findFirstFragrancesForSearchTerm(const QString& term, const QString& language, int count);
     QList<Fragrance> allFragrancesForLanguage(const QString& language);
+    // The stocked fragrances with only their identifier and picture names filled: what the
+    // picture scan needs, without carrying the texts of every row.
+    QList<Fragrance> stockedFragrancePictures();
     // Fragrances whose product code starts with `code`, ordered by English name.
     QList<Fragrance> findFragrancesForEpos(const QString& code, const QString& language);
 

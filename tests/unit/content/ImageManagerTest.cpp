@@ -256,7 +256,7 @@ TEST_F(ImageManagerTest, TheScanReadsTheCatalogueThroughAConnectionOfItsOwnUnder
     // The read stopped at the time limit on the scan's own connection, never on the shared one.
     const QStringList lines = scanLog.lines();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], QStringLiteral("catalogue reader: interrupted: step (select * from fragrance where stocked = 1)"));
+    EXPECT_EQ(lines[0], QStringLiteral("catalogue reader: interrupted: step (select id, large_image, medium_image, small_image from fragrance where stocked = 1)"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("picture scan: 0 pictures missing of 0 fragrances, queued in "))) << lines[1].toStdString();
     EXPECT_FALSE(store->isDownloading());
 }

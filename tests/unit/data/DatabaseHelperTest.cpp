@@ -1,5 +1,7 @@
 #include "data/DataUpdateManager.h"
 #include "data/DatabaseHelper.h"
+#include "data/FragranceManager.h"
+#include "data/SearchIndex.h"
 #include "data/ReadOnlyConnection.h"
 #include "data/Statement.h"
 #include "platform/foundation/FileSystem.h"
@@ -427,6 +429,38 @@ TEST_F(DatabaseHelperTest, ADamagedWorkingCatalogueIsReportedOnceAndHealedAtTheN
         EXPECT_FALSE(QFile::exists(marker));
         EXPECT_FALSE(DatabaseHelper::sharedInstance().healDamage());
     }
+}
+
+// Garbage in the search index's data passes quick_check; the first search to read it, on a
+// background thread's own connection, marks the working catalogue damaged like the shared
+// connection would, and the next data check heals it.
+TEST_F(DatabaseHelperTest, DamageFoundOnABackgroundReaderIsMarkedAndHealed)
+{
+    DatabaseHelper::sharedInstance().closeDatabase();
+    const QString working = DatabaseHelper::databasePath();
+    test::createCatalogue(working, QStringLiteral("insert into data_update values (%1);"
+                                                  "insert into fragrance (id, name, eng_search) values (1, 'Cuir noir', 'CUIR NOIR');")
+                                       .arg(test::kUpdateTime));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(working).constData(), &db), SQLITE_OK);
+    QString error;
+    ASSERT_TRUE(SearchIndex::create(db, &error)) << error.toStdString();
+    ASSERT_EQ(sqlite3_exec(db, "update fragrance_search_data set block = randomblob(length(block)) where id > 10", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_NE(DatabaseHelper::sharedInstance().connection(), nullptr);
+    ASSERT_TRUE(DatabaseHelper::sharedInstance().searchIndexIsCurrent());
+
+    SystemLog::Capture log;
+    std::thread([] {
+        ReadOnlyConnection connection;
+        ASSERT_TRUE(connection.openCurrent());
+        const ReadOnlyConnection::Use use(connection);
+        FragranceManager().findFragrancesForSearchTerm(QStringLiteral("cuir"), QStringLiteral("en"));
+    }).join();
+    EXPECT_TRUE(QFile::exists(DatabaseHelper::damageMarkerPath())) << qPrintable(log.lines().join(u'\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("the working catalogue is damaged (database disk image is malformed); it is copied again from the bundle at the next start or data check"))) << qPrintable(log.lines().join(u'\n'));
+    EXPECT_TRUE(DatabaseHelper::sharedInstance().healDamage());
+    EXPECT_EQ(lastUpdateSeconds(), 1000);
 }
 
 TEST_F(DatabaseHelperTest, TheEndOfTheRowsIsToldFromAFailedPrepareOrBind)
