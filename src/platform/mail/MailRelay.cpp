@@ -10,6 +10,10 @@
 #include <QHostAddress>
 #include <QUrl>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace olvy {
@@ -45,21 +49,29 @@ std::optional<MailCredentials> credentialsFromEnvironment()
 
 std::optional<MailCredentials> readMailCredentialsFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    // Opened without blocking and judged by what was opened: a pipe or a device at the path
+    // (which would hold the share screen until someone writes to it) is refused at once, and
+    // nothing can be swapped in between the look and the read.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno != ENOENT)
+            SystemLog::write(QStringLiteral("mail: cannot read %1").arg(path));
         return std::nullopt;
-    constexpr auto kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if ((info.permissions() & kOthers) || info.ownerId() != uint(geteuid())) {
+    }
+    QFile file;
+    file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        SystemLog::write(QStringLiteral("mail: %1 is not a regular file; not used").arg(path));
+        return std::nullopt;
+    }
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0 || status.st_uid != geteuid()) {
         SystemLog::write(QStringLiteral("mail: %1 may be read by others than its owner; not used (chmod 600 it)").arg(path));
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        SystemLog::write(QStringLiteral("mail: cannot read %1").arg(path));
-        return std::nullopt;
-    }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    // A user name and a password: anything longer is no credentials file.
+    constexpr qint64 kLongestFile = 4096;
+    const QStringList lines = QString::fromUtf8(file.read(kLongestFile)).split(QLatin1Char('\n'));
     const QString user = lines.value(0).trimmed();
     QString password = lines.value(1);
     if (password.endsWith(QLatin1Char('\r')))

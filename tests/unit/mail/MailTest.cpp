@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace olvy {
 namespace {
 
@@ -164,6 +166,21 @@ TEST(MailRelayTest, CredentialsComeFromTheEnvironmentOrAFileOnlyItsOwnerReads)
         EXPECT_EQ(log.lines().size(), c.logged ? 1 : 0) << c.what;
         EXPECT_FALSE(log.lines().join(QLatin1Char('\n')).contains(QLatin1String("hunter2"))) << c.what;
     }
+
+    // A pipe (or a folder) where the file belongs is refused at once, with its line: reading
+    // a pipe would wait for a writer for ever.
+    QFile::remove(defaultFile);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(defaultFile).constData(), 0600), 0);
+    for (const char* what : {"a pipe", "a folder"}) {
+        if (QLatin1String(what) == QLatin1String("a folder")) {
+            QFile::remove(defaultFile);
+            QDir().mkpath(defaultFile);
+        }
+        SystemLog::Capture log;
+        EXPECT_FALSE(MailRelay::fromConfiguration(config)->credentials) << what;
+        EXPECT_EQ(log.lines(), QStringList{QStringLiteral("mail: %1 is not a regular file; not used").arg(defaultFile)}) << what;
+    }
+    QDir(defaultFile).removeRecursively();
 
     // A file named by the configuration; the environment wins over any file.
     const QString named = home.filePath(QStringLiteral("relay-login"));
