@@ -134,9 +134,15 @@ int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QStrin
         SystemLog::write(QStringLiteral("not opening %1").arg(startUrl.toDisplayString().left(200)));
         startUrl.clear();
     }
-    // A second start hands its address to the instance already running and leaves.
+    // A second start hands its address to the instance already running and leaves. A start
+    // with an address is the till's: when no instance takes it, it never becomes a kiosk of
+    // its own beside one that may run unreachable.
     if (InstanceChannel::send(startUrl.isValid() ? "open " + startUrl.toEncoded() : QByteArray("activate")))
         return 0;
+    if (!options.url.isEmpty()) {
+        SystemLog::write(QStringLiteral("no running kiosk took %1; not starting one for it").arg(options.url.left(200)));
+        return 1;
+    }
     listenForOtherInstances();
     m_termination = new TerminationSignal([this](int) { quit(); }, this);
 

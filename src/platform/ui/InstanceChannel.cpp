@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <optional>
 
@@ -106,22 +107,42 @@ bool InstanceChannel::listen()
         return false;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(name)) {
-        // A socket left behind by a crashed instance: nobody answered on it, so take it over.
-        QLocalServer::removeServer(name);
-        if (!m_server->listen(name)) {
-            SystemLog::write(QStringLiteral("cannot listen for other instances: %1").arg(m_server->errorString()));
-            return false;
-        }
-    }
     connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::accept);
-    return true;
+    auto* watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, &InstanceChannel::listenAgainIfStopped);
+    watch->start(kConnectionLifetimeMs);
+    if (startListening(name))
+        return true;
+    SystemLog::write(QStringLiteral("cannot listen for other instances: %1").arg(m_server->errorString()));
+    return false;
+}
+
+bool InstanceChannel::startListening(const QString& name)
+{
+    if (m_server->listen(name))
+        return true;
+    // A socket left behind by a crashed instance: nobody answered on it, so take it over.
+    QLocalServer::removeServer(name);
+    return m_server->listen(name);
+}
+
+void InstanceChannel::listenAgainIfStopped()
+{
+    if (m_server->isListening())
+        return;
+    const bool listening = startListening(serverName());
+    // Told once when it stops and once when it listens again, not at every look.
+    if (listening || !m_reportedStop)
+        SystemLog::write(listening ? QStringLiteral("listening for other instances again")
+                                   : QStringLiteral("stopped listening for other instances: %1").arg(m_server->errorString()));
+    m_reportedStop = !listening;
 }
 
 void InstanceChannel::accept()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(kConnectionLifetimeMs, socket, [socket] { socket->abort(); });
         if (!isSameUser(*socket)) {
             SystemLog::write(QStringLiteral("hand-over from another user refused"));
             socket->abort();

@@ -28,8 +28,12 @@ public:
     // Sends `message` (one line) to the running instance; false when none of this user answers.
     static bool send(const QByteArray& message);
 
-    // Starts taking messages, replacing a socket left behind by a crashed instance.
+    // Starts taking messages, replacing a socket left behind by a crashed instance. A hand-over
+    // connection lives at most kConnectionLifetimeMs (a hand-over takes milliseconds; idle ones
+    // would hold descriptors), and a listener that stopped, as Qt's does when an accept fails
+    // for want of descriptors, listens again once they come back.
     bool listen();
+    static constexpr int kConnectionLifetimeMs = 5000;
 
 signals:
     void messageReceived(const QByteArray& message);
@@ -38,8 +42,11 @@ private:
     void accept();
     void read(QLocalSocket* socket);
     void refuse(QLocalSocket* socket);
+    bool startListening(const QString& name);
+    void listenAgainIfStopped();
 
     QLocalServer* m_server = nullptr;
+    bool m_reportedStop = false;
 };
 
 } // namespace olvy

@@ -107,6 +107,23 @@ TEST_P(InstanceHandOverTest, ASecondStartHandsItsAddressOverAndBothSidesLogIt)
     EXPECT_TRUE(logShows(QStringLiteral("opening olvy:open?code=0815")));
 }
 
+// The till's start with an address hands it over or ends with a line and a failing status;
+// it never becomes a second kiosk (here the socket's place holds a folder).
+TEST_P(InstanceHandOverTest, AStartWithAnAddressNobodyTakesEndsWithALineAndNeverBecomesAKiosk)
+{
+    const QString path = instanceSocket();
+    quit();
+    ASSERT_TRUE(QDir().mkpath(path));
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(OLVY_FINDER_BINARY), {QStringLiteral("olvy:open?code=0815")});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("no running kiosk took olvy:open?code=0815; not starting one for it")));
+    QDir(path).removeRecursively();
+}
+
 INSTANTIATE_TEST_SUITE_P(RuntimeFolders, InstanceHandOverTest,
     ::testing::Values(HandOverCase {"private", RuntimeFolder::Private}, HandOverCase {"shared", RuntimeFolder::Shared},
         HandOverCase {"unset", RuntimeFolder::Unset}),
