@@ -142,8 +142,8 @@ const std::vector<KeyRule>& keyRules()
 
 qint64 textBound(const QString& table, const QString& column)
 {
-    constexpr qint64 kShortText = 4 * 1024;
-    constexpr qint64 kLongText = 64 * 1024;
+    constexpr qint64 kShortText = qint64(4) << 10;
+    constexpr qint64 kLongText = qint64(64) << 10;
     static const QSet<QString> longTexts = {
         QStringLiteral("fragrance.sales_text"),
         QStringLiteral("story.story"),
