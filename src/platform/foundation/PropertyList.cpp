@@ -142,12 +142,37 @@ QString describeValue(const QVariant& value, int depth)
     }
 }
 
+// Whether the XML text `data` opens more than kDeepestNesting dictionaries and arrays inside
+// one another: told from the tags alone, before the parser, which recurses once per level and
+// overflows the stack long before it could be asked (200,000 levels).
+bool nestsTooDeep(const QByteArray& data)
+{
+    const auto isContainer = [&data](qsizetype name) {
+        return data.mid(name, 4) == "dict" || data.mid(name, 5) == "array";
+    };
+    int depth = 0;
+    for (qsizetype open = data.indexOf('<'); open >= 0; open = data.indexOf('<', open + 1)) {
+        if (data.mid(open + 1, 1) == "/") {
+            depth -= isContainer(open + 2) ? 1 : 0;
+            continue;
+        }
+        const qsizetype close = data.indexOf('>', open);
+        if (isContainer(open + 1) && close > 0 && data.at(close - 1) != '/' && ++depth > kDeepestNesting + 1)
+            return true;
+    }
+    return false;
+}
+
 // The value of `data`, or none with the reason.
 QVariant parse(const QByteArray& data, QString* reason)
 {
     *reason = QStringLiteral("neither XML nor binary");
     if (data.isEmpty())
         return {};
+    if (!data.startsWith("bplist") && nestsTooDeep(data)) {
+        *reason = QStringLiteral("nested deeper than %1 levels").arg(kDeepestNesting);
+        return {};
+    }
     plist_t root = nullptr;
     plist_from_memory(data.constData(), uint32_t(data.size()), &root);
     const PlistPointer owner(root);

@@ -106,6 +106,11 @@ TEST(PropertyListTest, MalformedOrMissingFilesGiveAnEmptyDictionaryAndOneLogLine
         {"nested 100,000 deep", QByteArray("<plist version=\"1.0\"><dict><key>k</key>") + QByteArray("<array>").repeated(100000)
                                    + QByteArray("</array>").repeated(100000) + QByteArray("</dict></plist>"),
          QStringLiteral("malformed property list ")},
+        {"nested 200,000 deep", QByteArray("<plist version=\"1.0\"><dict><key>k</key>") + QByteArray("<array>").repeated(200000)
+                                   + QByteArray("</array>").repeated(200000) + QByteArray("</dict></plist>"),
+         QStringLiteral("malformed property list ")},
+        {"opened 200,000 deep and never closed", QByteArray("<plist version=\"1.0\"><dict><key>k</key>") + QByteArray("<dict>").repeated(200000),
+         QStringLiteral("malformed property list ")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
