@@ -1,6 +1,7 @@
 #include "ImageManager.h"
 
 #include "content/BackgroundThread.h"
+#include "content/ContentState.h"
 #include "content/PictureCheck.h"
 #include "data/DataUpdateManager.h"
 #include "data/FragranceManager.h"
@@ -199,7 +200,9 @@ void ImageManager::downloadMissingImages()
     scan.start();
     const QList<Fragrance> fragrances = FragranceManager().stockedFragrancePictures();
     const OptionalDate catalogue = DataUpdateManager().lastUpdateDate();
-    m_refused.useCatalogue(catalogue ? QString::number(catalogue->toSecsSinceEpoch()) : QStringLiteral("none"));
+    const QString catalogueStamp = catalogue ? QString::number(catalogue->toSecsSinceEpoch()) : QStringLiteral("none");
+    m_refused.useCatalogue(catalogueStamp);
+    m_summary.useCatalogue(catalogueStamp);
     resumeWaitingQueue();
     int missing = 0;
     for (const Fragrance& fragrance : fragrances) {
@@ -216,6 +219,16 @@ void ImageManager::downloadMissingImages()
                          .arg(missing)
                          .arg(fragrances.size())
                          .arg(double(scan.elapsed()) / 1000.0, 0, 'f', 2));
+    // With nothing to fetch, the scan's summary comes now; else once the queue has run empty.
+    if (!isDownloading() && queuedCount() == 0)
+        reportSummary();
+}
+
+void ImageManager::reportSummary()
+{
+    const PictureSummary::Counts counts = m_summary.take();
+    SystemLog::write(QStringLiteral("pictures: %1 stored, %2 missing on the server, %3 refused").arg(counts.stored).arg(counts.missing).arg(counts.refused));
+    ContentState::recordPictures(counts.stored, counts.missing, counts.refused);
 }
 
 void ImageManager::downloadMissingImagesInBackground()
@@ -234,8 +247,12 @@ void ImageManager::downloadMissingImagesInBackground()
 void ImageManager::queueImage(const OptionalText& name)
 {
     const auto usable = usableName(name);
-    if (!usable || m_refused.contains(*usable))
+    if (!usable)
         return;
+    if (m_refused.contains(*usable)) {
+        m_summary.addRefused();
+        return;
+    }
     std::lock_guard lock(m_mutex);
     // A scan that runs again while the queue is worked off queues nothing twice.
     if (!m_queue.append(*usable) || m_downloading)
@@ -286,8 +303,13 @@ void ImageManager::transferEnded(const Download& download, End end, const QStrin
 {
     // What the answer is worth is settled outside the lock: it may write to the disk.
     const bool stored = end == End::Finished && store(download);
+    if (stored)
+        m_summary.addStored();
     if (end == End::Refused)
         refuse(download.name, reason);
+    // The server has no such picture: named once per catalogue, asked for again by each scan.
+    if (end == End::Finished && download.statusCode >= 400 && download.statusCode < 500 && m_summary.addMissing(download.name))
+        SystemLog::warning(QStringLiteral("picture %1 missing on the server (HTTP %2)").arg(download.name).arg(download.statusCode));
     // No answer, or a server in trouble, counts against the host; any other answer for it.
     const bool hostFailed = end == End::Failed || (end == End::Finished && download.statusCode >= 500);
     bool more = true;
@@ -314,8 +336,10 @@ void ImageManager::transferEnded(const Download& download, End end, const QStrin
     // Posted outside the lock: an observer may queue again.
     if (stored)
         NotificationCenter::defaultCenter().post(kImageManagerPictureStored);
-    if (!more)
+    if (!more) {
+        reportSummary();
         NotificationCenter::defaultCenter().post(kImageManagerQueueComplete);
+    }
 }
 
 void ImageManager::waitForHost(std::chrono::milliseconds wait)
@@ -338,7 +362,8 @@ void ImageManager::waitForHost(std::chrono::milliseconds wait)
 
 void ImageManager::refuse(const QString& name, const QString& reason)
 {
-    SystemLog::write(QStringLiteral("picture %1 not stored: %2").arg(name, reason));
+    SystemLog::warning(QStringLiteral("picture %1 not stored: %2").arg(name, reason));
+    m_summary.addRefused();
     m_refused.add(name);
 }
 

@@ -2,6 +2,7 @@
 
 #include "content/DownloadQueue.h"
 #include "content/HostBackOff.h"
+#include "content/PictureSummary.h"
 #include "content/RefusedPictures.h"
 #include "data/Fragrance.h"
 
@@ -88,10 +89,13 @@ private:
     void refuse(const QString& name, const QString& reason);
     // True when the picture is now in the caches folder.
     bool store(const Download& download);
+    // Logs (and records for the kiosk's status) what the downloads came to since the last time.
+    void reportSummary();
 
     const QString m_cacheDirectory;
     const QVariantMap m_config;
     RefusedPictures m_refused;
+    PictureSummary m_summary;
 
     // Held only across the queue's and the back-off's own steps, never across a disk access.
     mutable std::mutex m_mutex;

@@ -1,3 +1,4 @@
+#include "content/ContentState.h"
 #include "content/ImageManager.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -8,6 +9,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QNetworkReply>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtEndian>
@@ -235,6 +237,52 @@ TEST_F(ImageManagerTest, PicturesBeyondTheLimitsAreRefusedOnceAndAskedForAgainWi
     EXPECT_EQ(server.requestedPaths(QStringLiteral("/images/")).size(), 10);
 }
 
+TEST_F(ImageManagerTest, EachScanEndsWithASummaryAndAMissingPictureIsNamedOncePerCatalogue)
+{
+    test::writeFile(serverImage(QStringLiteral("good_large.jpg")), test::pictureBytes());
+    test::writeFile(serverImage(QStringLiteral("text_large.jpg")), "this is not a picture");
+    // The medium pictures and absent_large.jpg are not on the server: 404.
+    const QString inserts = test::fragranceRow(1, QStringLiteral("Good"), QStringLiteral("good_large.jpg"), QStringLiteral("good_medium.jpg"))
+        + test::fragranceRow(2, QStringLiteral("Text"), QStringLiteral("text_large.jpg"), QString())
+        + test::fragranceRow(3, QStringLiteral("Absent"), QStringLiteral("absent_large.jpg"), QString());
+    DatabaseHelper::sharedInstance().closeDatabase();
+    test::createCatalogue(workingCatalogue(), test::updateRow(1) + inserts);
+    test::ContentServerProcess server(serverRoot());
+    const auto store = storeFor(server.baseUrl());
+    const auto missingLines = [](const QStringList& lines) {
+        return lines.filter(QRegularExpression(QStringLiteral("^picture \\S+ missing on the server \\(HTTP 404\\)$")));
+    };
+
+    SystemLog::Capture firstLog;
+    store->downloadMissingImages();
+    ASSERT_TRUE(waitForCompletions(1));
+    EXPECT_EQ(missingLines(firstLog.lines()),
+        (QStringList{QStringLiteral("picture good_medium.jpg missing on the server (HTTP 404)"),
+            QStringLiteral("picture absent_large.jpg missing on the server (HTTP 404)")}));
+    EXPECT_TRUE(firstLog.contains(QStringLiteral("picture text_large.jpg not stored: the answer is not a picture")));
+    EXPECT_EQ(firstLog.lines().constLast(), QStringLiteral("pictures: 1 stored, 2 missing on the server, 1 refused"));
+
+    // The next scan asks for the missing ones again, without naming them again; the refused one
+    // is not asked for but still counted.
+    SystemLog::Capture secondLog;
+    store->downloadMissingImages();
+    ASSERT_TRUE(waitForCompletions(2));
+    EXPECT_TRUE(missingLines(secondLog.lines()).isEmpty()) << secondLog.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(secondLog.lines().constLast(), QStringLiteral("pictures: 0 stored, 2 missing on the server, 1 refused"));
+    const QJsonObject recorded = ContentState::read().value(QStringLiteral("pictures")).toObject();
+    EXPECT_EQ(recorded.value(QStringLiteral("stored")).toInt(), 0);
+    EXPECT_EQ(recorded.value(QStringLiteral("missing")).toInt(), 2);
+    EXPECT_EQ(recorded.value(QStringLiteral("refused")).toInt(), 1);
+
+    // A new catalogue: each missing picture is named once more.
+    DatabaseHelper::sharedInstance().closeDatabase();
+    test::createCatalogue(workingCatalogue(), test::updateRow(2) + inserts);
+    SystemLog::Capture thirdLog;
+    store->downloadMissingImages();
+    ASSERT_TRUE(waitForCompletions(3));
+    EXPECT_EQ(missingLines(thirdLog.lines()).size(), 2) << thirdLog.lines().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ImageManagerTest, TheScanReadsTheCatalogueThroughAConnectionOfItsOwnUnderTheTimeLimit)
 {
     // A catalogue whose `fragrance` is an endless view over its real rows: the scan's read of it
@@ -255,9 +303,10 @@ TEST_F(ImageManagerTest, TheScanReadsTheCatalogueThroughAConnectionOfItsOwnUnder
     BackgroundThread::waitForAll();
     // The read stopped at the time limit on the scan's own connection, never on the shared one.
     const QStringList lines = scanLog.lines();
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("catalogue reader: interrupted: step (select id, large_image, medium_image, small_image from fragrance where stocked = 1)"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("picture scan: 0 pictures missing of 0 fragrances, queued in "))) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("pictures: 0 stored, 0 missing on the server, 0 refused"));
     EXPECT_FALSE(store->isDownloading());
 }
 
@@ -319,7 +368,7 @@ TEST_F(ImageManagerTest, AHostThatDoesNotAnswerIsLeftAloneUntilItAnswersOrTheNex
         inserts += test::fragranceRow(i, QStringLiteral("F%1").arg(i), QString(), QStringLiteral("p%1.jpg").arg(i));
     useWorkingCatalogue(inserts);
     const auto requests = [&] { return server.requestedPaths(QStringLiteral("/images/")).size(); };
-    const auto backOffLines = [](const SystemLog::Capture& capture) { return capture.lines().filter(QStringLiteral("pictures: ")); };
+    const auto backOffLines = [](const SystemLog::Capture& capture) { return capture.lines().filter(QRegularExpression(QStringLiteral("^pictures: \\S+ does not answer "))); };
     const QString host = QUrl(server.baseUrl()).authority();
 
     // Three failures in a row: one line, and the host is left alone for the first wait.
