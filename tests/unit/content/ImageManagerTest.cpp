@@ -1,5 +1,5 @@
-#include "content/ContentState.h"
 #include "content/ImageManager.h"
+#include "content/ContentState.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -8,8 +8,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QNetworkReply>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtEndian>
