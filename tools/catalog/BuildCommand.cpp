@@ -3,6 +3,7 @@
 #include "CatalogueBuilder.h"
 #include "Command.h"
 #include "CommandLine.h"
+#include "data/CatalogueRules.h"
 
 #include <QTextStream>
 
@@ -29,6 +30,11 @@ int runBuild(const QStringList& arguments)
         if (!time)
             return kExitUsage;
         updateTime = *time;
+    }
+    // The rule every kiosk applies: a catalogue it would refuse is never written.
+    if (const QString problem = updateTimeProblem(updateTime, qint64(now)); !problem.isEmpty()) {
+        printUsageError("build", QStringLiteral("--last-update %1: %2").arg(parser.value(lastUpdate), problem));
+        return kExitUsage;
     }
     const Problems problems = CatalogueBuilder::build(parser.positionalArguments().front(), parser.value(output), updateTime, now);
     if (!problems.empty()) {

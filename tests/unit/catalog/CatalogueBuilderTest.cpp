@@ -273,4 +273,18 @@ TEST(CatalogueBuilder, TakesTheUpdateTimeInEitherForm)
                                                     QStringLiteral("--last-update"), QStringLiteral("soon")});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.errorLines.value(0).contains(QLatin1String("soon"))) << qPrintable(bad.errorLines.join(QLatin1Char('\n')));
+
+    // A time every kiosk would refuse builds nothing: years ahead, or before 2000. A day ahead
+    // (a kiosk's time zone or drift) is still taken.
+    QFile::remove(output);
+    for (const QString& time : {QStringLiteral("2035-01-01T00:00:00Z"), QStringLiteral("1999-12-31T23:59:59Z")}) {
+        SCOPED_TRACE(qPrintable(time));
+        const test::ToolRun refused = test::runCatalogTool({QStringLiteral("build"), sources, QStringLiteral("-o"), output,
+                                                            QStringLiteral("--last-update"), time});
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_TRUE(refused.errorLines.value(0).contains(QLatin1String("data_update.last_update"))) << qPrintable(refused.errorLines.join(QLatin1Char('\n')));
+        EXPECT_FALSE(QFile::exists(output));
+    }
+    const QString soon = QDateTime::currentDateTimeUtc().addSecs(23 * 3600).toString(Qt::ISODate);
+    EXPECT_EQ(test::runCatalogTool({QStringLiteral("build"), sources, QStringLiteral("-o"), output, QStringLiteral("--last-update"), soon}).exitCode, 0);
 }
