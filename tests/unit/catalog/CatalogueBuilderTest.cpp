@@ -280,7 +280,7 @@ TEST(CatalogueBuilder, TakesTheUpdateTimeInEitherForm)
     for (const QString& time : {QStringLiteral("2035-01-01T00:00:00Z"), QStringLiteral("1999-12-31T23:59:59Z")}) {
         SCOPED_TRACE(qPrintable(time));
         const test::ToolRun refused = test::runCatalogTool({QStringLiteral("build"), sources, QStringLiteral("-o"), output,
-                                                            QStringLiteral("--last-update"), time});
+            QStringLiteral("--last-update"), time});
         EXPECT_EQ(refused.exitCode, 2);
         EXPECT_TRUE(refused.errorLines.value(0).contains(QLatin1String("data_update.last_update"))) << qPrintable(refused.errorLines.join(QLatin1Char('\n')));
         EXPECT_FALSE(QFile::exists(output));
