@@ -285,6 +285,6 @@ TEST(CatalogueBuilder, TakesTheUpdateTimeInEitherForm)
         EXPECT_TRUE(refused.errorLines.value(0).contains(QLatin1String("data_update.last_update"))) << qPrintable(refused.errorLines.join(QLatin1Char('\n')));
         EXPECT_FALSE(QFile::exists(output));
     }
-    const QString soon = QDateTime::currentDateTimeUtc().addSecs(23 * 3600).toString(Qt::ISODate);
+    const QString soon = QDateTime::currentDateTimeUtc().addSecs(qint64(23) * 3600).toString(Qt::ISODate);
     EXPECT_EQ(test::runCatalogTool({QStringLiteral("build"), sources, QStringLiteral("-o"), output, QStringLiteral("--last-update"), soon}).exitCode, 0);
 }
