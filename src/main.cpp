@@ -67,6 +67,12 @@ int main(int argc, char* argv[])
     int stopSignal = 0;
     {
         olvy::Application application(argc, argv);
+        // Read again without Qt's own options, before anything is set up for a launch.
+        const olvy::LaunchOptions launch = olvy::LaunchOptions::parse(QCoreApplication::arguments());
+        if (!launch.error.isEmpty()) {
+            olvy::SystemLog::error(launch.error);
+            return 2;
+        }
         // Every service of the process (connections, threads, caches) belongs to this object,
         // made after the application object and shut down before it goes.
         olvy::Services services;
@@ -76,7 +82,7 @@ int main(int argc, char* argv[])
             const std::future<void> introPictures = olvy::OlvyIntroViewController::preparePictures();
             olvy::registerStoryboard();
             olvy::registerWheelScene();
-            status = application.run(std::make_unique<olvy::OlvyAppDelegate>(), olvy::scenes::kStoryboard);
+            status = application.run(launch, std::make_unique<olvy::OlvyAppDelegate>(), olvy::scenes::kStoryboard);
         }
         // The shutdown order: every worker told to stop and waited for, then the screens and the
         // delegate go while the services they use are still there, then the services, the last

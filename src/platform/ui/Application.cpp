@@ -119,13 +119,8 @@ void Application::enterForeground()
         m_delegate->applicationWillEnterForeground();
 }
 
-int Application::run(std::unique_ptr<ApplicationDelegate> delegate, const QString& mainStoryboard)
+int Application::run(const LaunchOptions& options, std::unique_ptr<ApplicationDelegate> delegate, const QString& mainStoryboard)
 {
-    const LaunchOptions options = LaunchOptions::parse(arguments());
-    if (!options.error.isEmpty()) {
-        SystemLog::error(options.error);
-        return 2;
-    }
 
     QUrl startUrl;
     if (!options.url.isEmpty())

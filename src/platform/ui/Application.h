@@ -15,6 +15,7 @@ class Application;
 class AutomationServer;
 class InstanceChannel;
 class TerminationSignal;
+struct LaunchOptions;
 class Window;
 
 // The application's own object, told of the application's life by the platform. Every step
@@ -54,10 +55,11 @@ public:
     // run without the application object (--status).
     static void setIdentity();
 
-    // Launches the delegate, loads the initial scene of the storyboard `mainStoryboard` into the
-    // window, shows the window and runs the main loop; returns its exit status. SIGTERM and
-    // SIGINT end the main loop as quit() does.
-    int run(std::unique_ptr<ApplicationDelegate> delegate, const QString& mainStoryboard);
+    // With the command line's `options` (read without Qt's own): launches the delegate, loads
+    // the initial scene of the storyboard `mainStoryboard` into the window, shows the window and
+    // runs the main loop; returns its exit status. SIGTERM and SIGINT end the main loop as quit()
+    // does.
+    int run(const LaunchOptions& options, std::unique_ptr<ApplicationDelegate> delegate, const QString& mainStoryboard);
     // Lets the automation server, the window and then the delegate go, once the main loop has
     // ended; the destructor does it when not called.
     void close();
