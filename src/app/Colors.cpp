@@ -94,6 +94,22 @@ double Colors::luminance(const QColor& colour)
     return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
 }
 
+QColor Colors::deepenedAgainstWhite(const QColor& colour, double contrast)
+{
+    // White's luminance is 1: the ratio is 1.05 over the colour's luminance and 0.05.
+    const double darkest = 1.05 / contrast - 0.05;
+    float hue = 0, saturation = 0, lightness = 0, alpha = 1;
+    colour.getHslF(&hue, &saturation, &lightness, &alpha);
+    QColor result = colour;
+    while (luminance(result) > darkest && lightness > 0.05f) {
+        lightness -= 0.02f;
+        if (hue > 35.f / 360 && hue < 70.f / 360)
+            hue -= 1.2f / 360;
+        result = QColor::fromHslF(hue, saturation, lightness, alpha);
+    }
+    return result;
+}
+
 QColor Colors::aromatic() { return colorWithCSS(QStringLiteral("#514e86")); }
 QColor Colors::citrus() { return colorWithCSS(QStringLiteral("#ffde00")); }
 QColor Colors::dryWoods() { return colorWithCSS(QStringLiteral("#8a845c")); }

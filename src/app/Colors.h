@@ -17,6 +17,9 @@ public:
     static QColor colorWithHex(quint32 hex);
     // The relative luminance of a colour, 0 (black) to 1 (white), for choosing text that reads on it.
     static double luminance(const QColor& colour);
+    // The colour deepened (its lightness lowered, yellows turning towards gold rather than olive)
+    // until white shows at least `contrast` : 1 against it: text of a family colour on white.
+    static QColor deepenedAgainstWhite(const QColor& colour, double contrast);
 
     static QColor aromatic();
     static QColor citrus();

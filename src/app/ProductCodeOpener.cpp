@@ -56,7 +56,7 @@ void ProductCodeOpener::openCode(const std::optional<QString>& code)
     if (fragrances.size() == 1)
         showFragrance(fragrances.first());
     else
-        showList(fragrances);
+        showList(fragrances, *code);
 }
 
 void ProductCodeOpener::showNoMatch()
@@ -82,7 +82,7 @@ void ProductCodeOpener::showFragrance(const Fragrance& fragrance)
     pushOverHome(screen);
 }
 
-void ProductCodeOpener::showList(QList<Fragrance> fragrances)
+void ProductCodeOpener::showList(QList<Fragrance> fragrances, const QString& code)
 {
     ViewController* screen = Storyboard::named(scenes::kStoryboard).instantiateViewControllerWithIdentifier(scenes::kResults);
     auto* list = dynamic_cast<FragranceListDestination*>(screen);
@@ -97,6 +97,9 @@ void ProductCodeOpener::showList(QList<Fragrance> fragrances)
         return collator.compare(a.name.value_or(QString()), b.name.value_or(QString())) < 0;
     });
     list->setFragranceList(fragrances, Image(), QString());
+    // "2 fragrances for code 500…": the heading says why the till's code opened a list.
+    screen->setTitle(stringWithFormat(stringWithFormat(localizedString(QStringLiteral("results.codes.title")),
+                                          QString::number(fragrances.size())), code + QStringLiteral("…")));
     pushOverHome(screen);
 }
 

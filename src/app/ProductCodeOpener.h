@@ -28,7 +28,7 @@ public:
 private:
     void showNoMatch();
     void showFragrance(const Fragrance& fragrance);
-    void showList(QList<Fragrance> fragrances);
+    void showList(QList<Fragrance> fragrances, const QString& code);
     // Leaves the stack at the home screen (pushed over the first screen when not on it) and
     // pushes `screen` on it.
     void pushOverHome(ViewController* screen);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/Label.h"
 
 #include <QColor>
 
@@ -20,8 +21,20 @@ inline QColor hairline() { return QColor::fromRgbF(0.9, 0.9, 0.9, 0.8); }
 // Light grey screen background: white 0.9.
 inline QColor lightBackground() { return QColor::fromRgbF(0.9, 0.9, 0.9); }
 
+// Small text reads at arm's length from this contrast with what is behind it.
+inline constexpr double kReadableContrast = 4.5;
+
 // The smallest area a finger hits reliably, in points: whatever takes taps is at least this square.
 inline constexpr qreal kMinimumHitSize = 44;
+
+// A title as the screens write them: upper case, letters spaced by `kerning` points, centred.
+inline AttributedString spacedCapitals(const QString& text, qreal kerning)
+{
+    AttributedString spaced(text.toUpper());
+    spaced.addKerning(kerning);
+    spaced.setAlignment(Qt::AlignCenter);
+    return spaced;
+}
 
 // The grids of cards and tiles run edge to edge: no section insets, no spacing between items
 // or lines. `itemSize` serves where the delegate gives no size of its own.

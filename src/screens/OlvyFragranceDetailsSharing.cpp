@@ -8,6 +8,8 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/Window.h"
 
+#include <QRegularExpression>
+
 namespace olvy {
 
 namespace {
@@ -100,10 +102,20 @@ void OlvyFragranceDetailsViewController::emailFragrance()
     composer->setMailComposeDelegate(this);
     composer->addAttachmentData(png, QStringLiteral("image/png"), QStringLiteral("fragrance.png"));
     composer->setSubject(fragrance.name.value_or(QString()));
-    if (const QString body = config.value(kEmailLink).toString(); !body.isEmpty())
-        composer->setMessageBody(body);
+    composer->setMessageBody(mailBody(config));
     presentViewController(composer, true);
     removeBrandImage();
+}
+
+QString OlvyFragranceDetailsViewController::mailBody(const QVariantMap& config)
+{
+    // The words around the shop's address in "email_link" are in one language only: the mail
+    // takes the address alone, on a line of its own after the text in the shopper's language.
+    static const QRegularExpression address(QStringLiteral("https?://\\S+"));
+    QString body = localizedString(QStringLiteral("mail.body"));
+    if (const QRegularExpressionMatch link = address.match(config.value(kEmailLink).toString()); link.hasMatch())
+        body += QStringLiteral("\n\n") + link.captured();
+    return body;
 }
 
 void OlvyFragranceDetailsViewController::mailComposeControllerDidFinish(MailComposeViewController*, MailComposeResult result)

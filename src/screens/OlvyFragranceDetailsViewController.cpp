@@ -31,6 +31,8 @@ constexpr LayoutRelation kEqual = LayoutRelation::Equal;
 
 // Above and below a toggle's 38-point icon, so that the toggle takes taps over 44 points.
 constexpr double kToggleTouchMargin = 3;
+// The bottle's and the pyramid's picture, whose thirds are the bands.
+constexpr qreal kPictureHeight = 360;
 // Between a label's hold on its own height (750 against squeezing, 250 against stretching).
 constexpr double kSimilarLabelHold = 500;
 
@@ -166,7 +168,7 @@ void OlvyFragranceDetailsViewController::buildContent()
     // The similar label sits 80 below the bottle unless a long story (or the notes list) pushes
     // the toggle lower: that rule gives way before a label's hold on its text does, so the story
     // grows whole and the content scrolls further.
-    contentView->addConstraintsWithVisualFormat(QStringLiteral("V:[fragranceImageView(360)]-(>=80)-[similar]"), {}, {}, views);
+    contentView->addConstraintsWithVisualFormat(QStringLiteral("V:[fragranceImageView(%1)]-(>=80)-[similar]").arg(kPictureHeight), {}, {}, views);
     contentView->addConstraint(similarFragrancesLabel, A::Top, kEqual, fragranceImageView, A::Bottom, 1, 80, kSimilarLabelHold);
     contentView->addConstraint(similarFragrancesLabel, A::CenterX, kEqual, contentView, A::CenterX);
     keepAboveSimilarLabel(pyramidHolderView);
@@ -339,6 +341,7 @@ void OlvyFragranceDetailsViewController::buttonTapped(GestureRecognizer* sender)
         fragrances = RecommendationManager().findOppositeGenderFragrances(fragrance, language);
         headerImage = {};
         headerTitle.clear();
+        fragranceResultsTitle = localizedString(scentButtonKey(fragrance.genderId));
         showFragrances();
         break;
     case kFirstCardTag:
@@ -458,6 +461,7 @@ void OlvyFragranceDetailsViewController::showPyramid()
         fragranceImageView->setUserInteractionEnabled(true);
         pyramidType = 1;
         pyramids = pyramidsOfBand(pyramidType);
+        showBandLabels(true);
     } else {
         AccordManager manager;
         accords.clear();
@@ -486,18 +490,64 @@ void OlvyFragranceDetailsViewController::loadPyramidData()
         // Its size stays with it when it leaves the screen; its place goes.
         const View::ViewMap list{{QStringLiteral("list"), pyramidTableView}};
         contentView->addConstraintsWithVisualFormat(QStringLiteral("H:[list(400)]"), {}, {}, list);
-        contentView->addConstraintsWithVisualFormat(QStringLiteral("V:[list(200)]"), {}, {}, list);
+        m_noteListHeight = contentView->addConstraint(pyramidTableView, A::Height, kEqual, nullptr, A::NotAnAttribute, 1,
+            pyramidTableView->rowHeight());
     } else {
         if (!shown)
             contentView->addSubview(pyramidTableView);
         pyramidTableView->reloadData();
     }
+    fitNoteListToRows();
     if (!shown) {
         contentView->addConstraint(pyramidTableView, A::CenterX, kEqual, fragranceNameLabel, A::CenterX);
         contentView->addConstraint(pyramidTableView, A::Top, kEqual, thingsLabel, A::Bottom, 1, 16);
     }
     if (!bottleHolderView)
         addBottleArea(pyramidTableView);
+}
+
+void OlvyFragranceDetailsViewController::fitNoteListToRows()
+{
+    const int rows = numberOfRowsInSection(pyramidTableView, 0);
+    const qreal shown = rows > kWholeNoteRows ? kWholeNoteRows + 0.5 : std::max(rows, 1);
+    contentView->setConstraintConstant(m_noteListHeight, shown * pyramidTableView->rowHeight());
+}
+
+void OlvyFragranceDetailsViewController::showBandLabels(bool shown)
+{
+    if (shown && bandLabels.isEmpty()) {
+        const QStringList keys{QStringLiteral("fragrance.pyramid.top"), QStringLiteral("fragrance.pyramid.heart"),
+            QStringLiteral("fragrance.pyramid.base")};
+        for (int band = 0; band < 3; ++band) {
+            auto* label = new Label;
+            label->setObjectName(QStringLiteral("bandLabel%1").arg(band + 1));
+            label->setFont(Font::avenirBlack(11));
+            label->setAttributedText(screenstyle::spacedCapitals(localizedString(keys.at(band)), 1));
+            label->setTextAlignment(Qt::AlignLeft);
+            contentView->addSubview(label);
+            // Beside the picture, in the middle of the band's third.
+            contentView->addConstraint(label, A::Left, kEqual, fragranceImageView, A::Right, 1, 8);
+            contentView->addConstraint(label, A::Right, LayoutRelation::LessThanOrEqual, contentView, A::Right, 1, -8);
+            contentView->addConstraint(label, A::CenterY, kEqual, fragranceImageView, A::Top, 1, kPictureHeight * (2 * band + 1) / 6);
+            bandLabels.append(label);
+        }
+        layerHintLabel = new Label(localizedString(QStringLiteral("fragrance.tap_a_layer")));
+        layerHintLabel->setObjectName(QStringLiteral("layerHintLabel"));
+        layerHintLabel->setFont(Font::helveticaNeue(13));
+        layerHintLabel->setTextColor(screenstyle::quietText());
+        layerHintLabel->setTextAlignment(Qt::AlignHCenter);
+        layerHintLabel->setNumberOfLines(0);
+        contentView->addSubview(layerHintLabel);
+        contentView->addConstraint(layerHintLabel, A::Top, kEqual, fragranceImageView, A::Bottom, 1, 12);
+        contentView->addConstraint(layerHintLabel, A::CenterX, kEqual, fragranceImageView, A::CenterX);
+        contentView->addConstraint(layerHintLabel, A::Width, kEqual, fragranceImageView, A::Width);
+    }
+    for (int band = 0; band < bandLabels.size(); ++band) {
+        bandLabels.at(band)->setHidden(!shown);
+        bandLabels.at(band)->setTextColor(band + 1 == pyramidType ? screenstyle::accentText() : screenstyle::bodyText());
+    }
+    if (layerHintLabel)
+        layerHintLabel->setHidden(!shown);
 }
 
 void OlvyFragranceDetailsViewController::changePyramid(GestureRecognizer* recognizer)
@@ -509,6 +559,7 @@ void OlvyFragranceDetailsViewController::changePyramid(GestureRecognizer* recogn
     pyramidType = pyramidBandForTap(y, height);
     fragranceImageView->setImage(Image::named(pyramidImageName(pyramidType)));
     pyramids = pyramidsOfBand(pyramidType);
+    showBandLabels(true);
     loadPyramidData();
     SystemLog::write(QString::asprintf("%.0f", double(height / 3.0f)));
 }
@@ -517,6 +568,7 @@ void OlvyFragranceDetailsViewController::showBottle()
 {
     fragranceImageView->setImage(bottleImage(fragrance));
     fragranceImageView->setUserInteractionEnabled(false);
+    showBandLabels(false);
     contentView->addSubview(detailsLabel);
     placeStoryLabel();
     discardToggle(bottleHolderView);

@@ -99,6 +99,13 @@ public:
     QPointer<View> pyramidHolderView;
     QPointer<View> bottleHolderView;
     TableView* pyramidTableView = nullptr;
+    // Beside the notes pyramid: each band's name at its third, the shown one in the accent;
+    // under it, once, that a layer can be tapped. Shown with a notes pyramid only.
+    QList<Label*> bandLabels;
+    Label* layerHintLabel = nullptr;
+    // The most rows the notes list shows whole; a longer list shows half a row more, which says
+    // that it scrolls.
+    static constexpr int kWholeNoteRows = 5;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -127,6 +134,9 @@ public:
     // laid over it first; removeBrandImage takes the picture off the screen again.
     QImage pictureOfScreen();
     void removeBrandImage();
+    // The mail's text: "mail.body" in the current language, then the first web address of the
+    // configured "email_link" (if it holds one) after an empty line.
+    static QString mailBody(const QVariantMap& config);
     // The print job's device name: "device_name" of the configuration, else the host name.
     static QString deviceName(const QVariantMap& config);
 
@@ -161,7 +171,13 @@ private:
     QString rowName(int row) const;
     void showFragrances();
 
+    // The band labels and the hint, made the first time a notes pyramid is shown.
+    void showBandLabels(bool shown);
+    // The notes list as tall as its rows (up to kWholeNoteRows), so that no row is cut.
+    void fitNoteListToRows();
+
     QPointer<GestureRecognizer> m_pyramidTapRecognizer;
+    LayoutConstraintId m_noteListHeight{};
     QPointer<ImageView> m_shareBrandView;
     // Each closes what it names, with animation, and forgets it.
     void dismissSharePopover();

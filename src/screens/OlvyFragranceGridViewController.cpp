@@ -5,6 +5,7 @@
 #include "app/OlvyNewFragranceCollectionViewCell.h"
 #include "app/ScreenStyle.h"
 #include "screens/OlvyEmptyStateView.h"
+#include "screens/OlvyListHeadingCell.h"
 #include "screens/OlvyStoryboard.h"
 #include "screens/OlvyStyleTitleCollectionViewCell.h"
 
@@ -27,11 +28,12 @@ void OlvyFragranceGridViewController::viewDidLoad()
     OlvyBaseViewController::viewDidLoad();
     fragrancesCollectionView->registerNib(QStringLiteral("OlvyStyleTitleCollectionViewCell"), kHeaderCell);
     fragrancesCollectionView->registerNib(QStringLiteral("OlvyNewFragranceCollectionViewCell"), kFragranceCell);
+    fragrancesCollectionView->registerClass<OlvyListHeadingCell>(kHeadingCell);
     brandManager = std::make_unique<BrandManager>();
     fragrancesCollectionView->setDataSource(this);
     fragrancesCollectionView->setDelegate(this);
 
-    const qreal top = hasBanner() ? OlvyStyleTitleCollectionViewCell::kHeight : 0;
+    const qreal top = hasBanner() ? OlvyStyleTitleCollectionViewCell::kHeight : (hasHeading() ? OlvyListHeadingCell::kHeight : 0);
     emptyStateView = new OlvyEmptyStateView(view()->bounds().adjusted(0, top, 0, 0));
     emptyStateView->setTexts(localizedString(QStringLiteral("list.empty")), localizedString(QStringLiteral("list.empty.hint")));
     QPointer<OlvyFragranceGridViewController> self(this);
@@ -57,7 +59,7 @@ void OlvyFragranceGridViewController::prepareForSegue(StoryboardSegue& segue, QO
 
 int OlvyFragranceGridViewController::numberOfSectionsInCollectionView(CollectionView*)
 {
-    return hasBanner() ? 2 : 1;
+    return cardSection() + 1;
 }
 
 int OlvyFragranceGridViewController::numberOfItemsInSection(CollectionView*, int section)
@@ -67,6 +69,12 @@ int OlvyFragranceGridViewController::numberOfItemsInSection(CollectionView*, int
 
 CollectionViewCell* OlvyFragranceGridViewController::cellForItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath)
 {
+    if (indexPath.section != cardSection() && hasHeading()) {
+        CollectionViewCell* cell = collectionView->dequeueReusableCellWithReuseIdentifier(kHeadingCell, indexPath);
+        if (auto* heading = qobject_cast<OlvyListHeadingCell*>(cell))
+            heading->setHeading(title());
+        return cell;
+    }
     if (indexPath.section != cardSection()) {
         CollectionViewCell* cell = collectionView->dequeueReusableCellWithReuseIdentifier(kHeaderCell, indexPath);
         if (auto* banner = qobject_cast<OlvyStyleTitleCollectionViewCell*>(cell))
@@ -97,6 +105,8 @@ void OlvyFragranceGridViewController::didSelectItemAtIndexPath(CollectionView* c
 
 QSizeF OlvyFragranceGridViewController::sizeForItemAtIndexPath(CollectionView*, CollectionViewFlowLayout*, const IndexPath& indexPath)
 {
+    if (indexPath.section != cardSection() && hasHeading())
+        return QSizeF(OlvyListHeadingCell::kWidth, OlvyListHeadingCell::kHeight);
     if (indexPath.section != cardSection())
         return QSizeF(OlvyStyleTitleCollectionViewCell::kWidth, OlvyStyleTitleCollectionViewCell::kHeight);
     return QSizeF(OlvyNewFragranceCollectionViewCell::kWidth, OlvyNewFragranceCollectionViewCell::kHeight);

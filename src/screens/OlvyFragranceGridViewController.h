@@ -14,7 +14,8 @@ class OlvyEmptyStateView;
 class OlvyStyleTitleCollectionViewCell;
 
 // A grid of fragrance cards, four 256-point cards to a row, under an optional 1024 x 184
-// banner. Only the cells on screen exist. The result list and the style fragrances list
+// banner; a list without a banner that has a title shows it as a heading above the cards
+// (the bar shows the logo, not the title). Only the cells on screen exist. The result list and the style fragrances list
 // differ only in their banner and in where a chosen card leads.
 class OlvyFragranceGridViewController : public OlvyBaseViewController,
                                         public CollectionViewDataSource,
@@ -23,6 +24,7 @@ class OlvyFragranceGridViewController : public OlvyBaseViewController,
 public:
     static inline const QString kHeaderCell = QStringLiteral("header_cell");
     static inline const QString kFragranceCell = QStringLiteral("fragrance_cell");
+    static inline const QString kHeadingCell = QStringLiteral("heading_cell");
 
     QList<Fragrance> fragrances;
     std::unique_ptr<BrandManager> brandManager;
@@ -52,7 +54,9 @@ protected:
     virtual void fragranceChosen() = 0;
 
 private:
-    int cardSection() const { return hasBanner() ? 1 : 0; }
+    bool hasHeading() const { return !hasBanner() && !title().isEmpty(); }
+    // The banner or the heading, when there is one, is section 0.
+    int cardSection() const { return hasBanner() || hasHeading() ? 1 : 0; }
 };
 
 } // namespace olvy

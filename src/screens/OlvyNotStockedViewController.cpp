@@ -7,6 +7,7 @@
 #include "data/ReferenceManagers.h"
 #include "discovery/RecommendationManager.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -126,11 +127,11 @@ void OlvyNotStockedViewController::loadRecommendations()
     if (!fragrance)
         return;
     recommendations = RecommendationManager::shuffled(RecommendationManager().findSimilarRecommendations(*fragrance, kCardCount), generator);
-    removeCards();
+    const bool replacing = removeCards();
     basedOnLabel->setText(basedOnText(localizedString(QStringLiteral("not_stocked.based_on")), fragrance->name.value_or(QString())));
     if (recommendations.size() < kCardCount)
         return;
-    showCards();
+    showCards(replacing);
     family = FamilyManager().findFamily(fragrance->familyId, LanguageUtil::userLanguage());
     showFamilyButton();
 }
@@ -140,18 +141,30 @@ void OlvyNotStockedViewController::newMatch()
     loadRecommendations();
 }
 
-void OlvyNotStockedViewController::removeCards()
+bool OlvyNotStockedViewController::removeCards()
 {
+    bool shown = false;
     for (QPointer<Button>& cell : recommendationCells) {
         if (cell) {
-            cell->removeFromSuperview();
-            cell->deleteLater();
+            shown = true;
+            // A new match cross-fades: the old cards fade out over the new ones fading in, and
+            // take no taps while they go.
+            QPointer<Button> old = cell;
+            old->setObjectName(QString());
+            old->setUserInteractionEnabled(false);
+            Animator::animate(kCrossFadeSeconds, [old] { old->setAlpha(0); }, [old](bool) {
+                if (old) {
+                    old->removeFromSuperview();
+                    old->deleteLater();
+                }
+            });
         }
         cell.clear();
     }
+    return shown;
 }
 
-void OlvyNotStockedViewController::showCards()
+void OlvyNotStockedViewController::showCards(bool fadeIn)
 {
     View* root = view();
     View::ViewMap views;
@@ -159,6 +172,10 @@ void OlvyNotStockedViewController::showCards()
         Button* cell = configureFragranceCell(kCardNib, recommendations.at(i), i + 1);
         cell->setObjectName(QStringLiteral("recommendationCell%1").arg(i + 1));
         root->addSubview(cell);
+        if (fadeIn) {
+            cell->setAlpha(0);
+            Animator::animate(kCrossFadeSeconds, [cell] { cell->setAlpha(1); });
+        }
         recommendationCells[size_t(i)] = cell;
         views.insert(QStringLiteral("cell%1").arg(i + 1), cell);
     }

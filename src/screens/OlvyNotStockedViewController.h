@@ -68,8 +68,10 @@ protected:
     void buttonTapped(GestureRecognizer* sender) override;
 
 private:
-    void removeCards();
-    void showCards();
+    // Whether cards were shown, which then fade out; new cards fade in over them (0.25 s).
+    bool removeCards();
+    void showCards(bool fadeIn);
+    static constexpr double kCrossFadeSeconds = 0.25;
     void showFamilyButton();
     // The family's name as the interface shows it: its explore title, or the catalogue's name.
     QString familyTitle() const;

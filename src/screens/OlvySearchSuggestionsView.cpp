@@ -25,6 +25,11 @@ OlvySearchSuggestionsView::OlvySearchSuggestionsView(const QRectF& frame)
         button->setObjectName(QStringLiteral("suggestion%1").arg(i + 1));
         button->setFont(Font::helveticaNeue(19));
         button->setTitleColor(screenstyle::accentText());
+        // A button a shopper sees as one: the accent's outline round the name.
+        button->setBackgroundColor(Qt::white);
+        button->setBorderWidth(1);
+        button->setBorderColor(screenstyle::accent());
+        button->setCornerRadius(kButtonHeight / 2);
         button->addTarget(Control::Event::TouchUpInside, [self, i](Control*) {
             if (self && self->onChoose && i < self->m_names.size())
                 self->onChoose(self->m_names[i]);
@@ -52,13 +57,22 @@ void OlvySearchSuggestionsView::layoutSubviews()
     View::layoutSubviews();
     const qreal inset = 24;
     const qreal width = bounds().width() - 2 * inset;
-    // The heading starts where the names' titles do, inside their buttons' padding.
-    m_heading->setFrame(QRectF(inset + kTitleInset, 16, width - kTitleInset, 32));
-    for (qsizetype i = 0; i < m_buttons.size(); ++i) {
-        // Left-aligned under the heading, as wide as the name, never narrower than a fingertip.
-        m_buttons[i]->sizeToFit();
-        const QSizeF size = m_buttons[i]->frame().size();
-        m_buttons[i]->setFrame(QRectF(inset, 56 + qreal(i) * kRowHeight, qBound(44.0, size.width(), width), kRowHeight));
+    m_heading->setFrame(QRectF(inset, 16, width, 32));
+    // Side by side under the heading, each as wide as its name and its padding, a second row
+    // when the first is full: all of them stay high on the screen, above an on-screen keyboard.
+    qreal x = inset;
+    qreal y = 56;
+    for (Button* button : std::as_const(m_buttons)) {
+        if (button->isHidden())
+            continue;
+        button->sizeToFit();
+        const qreal buttonWidth = qBound(kButtonHeight, button->frame().width() + 2 * kTitlePadding, width);
+        if (x > inset && x + buttonWidth > inset + width) {
+            x = inset;
+            y += kButtonHeight + kGap;
+        }
+        button->setFrame(QRectF(x, y, buttonWidth, kButtonHeight));
+        x += buttonWidth + kGap;
     }
 }
 

@@ -11,8 +11,9 @@ namespace olvy {
 class Button;
 class Label;
 
-// Where a search finds nothing: "Did you mean …?" over up to three close names, each a button
-// that hands its name to `onChoose`. Hidden while it has no names.
+// Where a search finds nothing: "Did you mean …?" over up to three close names, each an
+// outlined button (side by side, in rows) that hands its name to `onChoose`. Hidden while it
+// has no names.
 class OlvySearchSuggestionsView : public View {
     Q_OBJECT
 public:
@@ -23,8 +24,11 @@ public:
     QStringList suggestions() const { return m_names; }
     std::function<void(const QString& name)> onChoose;
 
-    static constexpr qreal kRowHeight = 56;  // a comfortable touch target, as the list rows
-    static constexpr qreal kTitleInset = 8;  // where a button sized to its title starts drawing it
+    static constexpr qreal kButtonHeight = 48; // over a fingertip
+    static constexpr qreal kTitlePadding = 20; // beside the name, inside the outline
+    static constexpr qreal kGap = 12;
+    // The heading and two rows of buttons.
+    static constexpr qreal kHeight = 56 + 2 * kButtonHeight + kGap + 16;
 
 protected:
     void layoutSubviews() override;

@@ -8,6 +8,7 @@
 #include "app/UiAction.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -96,6 +97,15 @@ void OlvySearchViewController::loadView()
     searchTextField->setBorderWidth(1);
     searchTextField->setBorderColor(screenstyle::hairline());
     root->addSubview(searchTextField);
+    // Inside the field's right end while it holds text: one tap empties it.
+    clearButton = new Button(QStringLiteral("✕"));
+    clearButton->setObjectName(QStringLiteral("clearButton"));
+    clearButton->setFont(Font::helveticaNeue(22));
+    clearButton->setTitleColor(screenstyle::quietText());
+    const QRectF field = searchTextField->frame();
+    clearButton->setFrame(QRectF(field.right() - 56, field.top() + (field.height() - 52) / 2, 52, 52));
+    clearButton->setHidden(true);
+    root->addSubview(clearButton);
 
     resultsTableView = new TableView(QRectF(112, 112, 800, 592));
     resultsTableView->setObjectName(QStringLiteral("resultsTableView"));
@@ -108,8 +118,7 @@ void OlvySearchViewController::loadView()
     emptyStateView = new OlvyEmptyStateView(resultsTableView->frame());
     emptyStateView->setHidden(true);
     root->addSubview(emptyStateView);
-    suggestionsView = new OlvySearchSuggestionsView(QRectF(0, emptyStateView->contentTop(), 800,
-        72 + SuggestionManager::kMaximumSuggestions * OlvySearchSuggestionsView::kRowHeight));
+    suggestionsView = new OlvySearchSuggestionsView(QRectF(0, emptyStateView->contentTop(), 800, OlvySearchSuggestionsView::kHeight));
     emptyStateView->addSubview(suggestionsView);
 }
 
@@ -147,6 +156,11 @@ void OlvySearchViewController::viewDidLoad()
     runSearch();
     searchTextField->setFont(Font::helveticaNeue(19));
     QObject::connect(searchTextField, &TextField::textChanged, this, &OlvySearchViewController::searchTextUpdated);
+    QObject::connect(searchTextField, &TextField::textChanged, this, [this] { clearButton->setHidden(searchTextField->text().isEmpty()); });
+    clearButton->addTarget(Control::Event::TouchUpInside, [self](Control*) {
+        if (self)
+            self->searchTextField->setText(QString());
+    });
     QObject::connect(&Keyboard::shared(), &Keyboard::frameDidChange, this, &OlvySearchViewController::keyboardDidChangeFrame);
     view()->setBackgroundColor(screenstyle::lightBackground());
 }
@@ -333,10 +347,18 @@ void OlvySearchViewController::prepareForSegue(StoryboardSegue& segue, QObject* 
     } else if (segue.identifier() == segues::kShowResults) {
         if (auto* list = qobject_cast<OlvyFragrancesResultsViewController*>(destination)) {
             list->fragrances = selectedFragrances;
-            if (searchType == kBrand)
+            // The list has no banner: its title is its heading.
+            if (searchType == kBrand) {
                 list->brand = selectedBrand;
-            if (searchType == kScent)
+                const OptionalText name = selectedBrand ? selectedBrand->brandName
+                                                        : (selectedConsolidatedBrand ? selectedConsolidatedBrand->name : std::nullopt);
+                list->setTitle(stringWithFormat(localizedString(QStringLiteral("results.brand.title")), name.value_or(QString())));
+            }
+            if (searchType == kScent) {
                 list->note = selectedNote;
+                list->setTitle(stringWithFormat(localizedString(QStringLiteral("results.scent.title")),
+                    selectedNote ? selectedNote->name.value_or(QString()) : QString()));
+            }
         }
     }
 }

@@ -17,6 +17,8 @@
 
 namespace olvy {
 
+class Button;
+
 class Label;
 class OlvyEmptyStateView;
 class UnmatchedSearchReport;
@@ -61,6 +63,8 @@ public:
     std::unique_ptr<NoteConsolidatedManager> noteConsolidatedManager;
     std::unique_ptr<SuggestionManager> suggestionManager;
     TextField* searchTextField = nullptr;
+    // Empties the field; shown while it holds text.
+    Button* clearButton = nullptr;
     TableView* resultsTableView = nullptr;
     // Close names offered where a search finds nothing; a tap searches for the name.
     // Over the list when a term finds nothing; it holds the suggestions.

@@ -48,14 +48,6 @@ QVariantMap exploreItem(int index)
     return index >= 0 && index < items.size() ? items.at(index).toMap() : QVariantMap();
 }
 
-AttributedString spacedCapitals(const QString& text, qreal kerning)
-{
-    AttributedString spaced(text.toUpper());
-    spaced.addKerning(kerning);
-    spaced.setAlignment(Qt::AlignCenter);
-    return spaced;
-}
-
 } // namespace
 
 OlvyStyleCell::OlvyStyleCell()
@@ -122,7 +114,7 @@ void OlvyStyleViewController::addExploreTiles(View* root)
         auto* title = new Label;
         title->setFont(Font::avenirHeavy(16));
         title->setTextColor(Qt::white);
-        title->setAttributedText(spacedCapitals(localizedString(item.value(QStringLiteral("title")).toString()), 2));
+        title->setAttributedText(screenstyle::spacedCapitals(localizedString(item.value(QStringLiteral("title")).toString()), 2));
         title->setFrame(QRectF(12, kExploreHeight - 48, width - 24, 32));
         title->setUserInteractionEnabled(false);
         tile->addSubview(title);
@@ -161,7 +153,7 @@ CollectionViewCell* OlvyStyleViewController::cellForItemAtIndexPath(CollectionVi
         picture->setImage(name ? Image::named(*name) : Image());
     }
     if (auto* name = qobject_cast<Label*>(cell->viewWithTag(OlvyStyleCell::kNameTag)))
-        name->setAttributedText(spacedCapitals(style.name.value_or(QString()), 3));
+        name->setAttributedText(screenstyle::spacedCapitals(style.name.value_or(QString()), 3));
     return cell;
 }
 

@@ -1,5 +1,6 @@
 #include "wheel/OlvyFamilyDetailsCollectionViewCell.h"
 
+#include "app/Colors.h"
 #include "app/ScreenStyle.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -35,7 +36,9 @@ OlvyFamilyDetailsCollectionViewCell::OlvyFamilyDetailsCollectionViewCell()
 
 void OlvyFamilyDetailsCollectionViewCell::setFamilyColor(const QColor& color)
 {
-    titleLabel->setTextColor(color);
+    // The swatch keeps the family's colour; its title is a shade of it that reads on the white
+    // card (citrus yellow was 1.3 : 1).
+    titleLabel->setTextColor(Colors::deepenedAgainstWhite(color, screenstyle::kReadableContrast));
     m_rule->setBackgroundColor(color);
 }
 

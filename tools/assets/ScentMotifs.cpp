@@ -262,18 +262,8 @@ ScentMotif motifForFamily(const QString& key)
 
 QColor darkenedForWhiteText(const QColor& colour)
 {
-    // A contrast of at least 3 : 1 against white, for large capitals. Yellows deepen towards
-    // gold rather than olive.
-    float hue = 0, saturation = 0, lightness = 0, alpha = 1;
-    colour.getHslF(&hue, &saturation, &lightness, &alpha);
-    QColor result = colour;
-    while (Colors::luminance(result) > 0.30 && lightness > 0.05f) {
-        lightness -= 0.02f;
-        if (hue > 35.f / 360 && hue < 70.f / 360)
-            hue -= 1.2f / 360;
-        result = QColor::fromHslF(hue, saturation, lightness, alpha);
-    }
-    return result;
+    // A contrast of at least 3 : 1 against white, for large capitals.
+    return Colors::deepenedAgainstWhite(colour, 3.0);
 }
 
 } // namespace olvy::assets

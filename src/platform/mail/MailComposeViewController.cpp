@@ -75,6 +75,7 @@ void MailComposeViewController::loadView()
     m_address->setObjectName(QStringLiteral("mailAddress"));
     m_address->setFont(Font::helveticaNeue(18));
     m_address->setPlaceholder(text(QStringLiteral("mail.to.placeholder")));
+    m_address->setKeyboardType(KeyboardType::EmailAddress);
     root->addSubview(m_address);
     root->addSubview(hairline(136));
 

@@ -8,9 +8,14 @@
 
 #include <QFileInfo>
 
+#include <QTimer>
+
 namespace olvy {
 
 namespace {
+
+// How long "Sent to the printer" stays before the dialogue closes.
+constexpr double kSentSeconds = 1.5;
 
 using panelstyle::text;
 
@@ -78,6 +83,12 @@ public:
         panelstyle::showStatus(m_status, text(QStringLiteral("print.printing")), false);
         m_print->setEnabled(false);
     }
+    void showSent()
+    {
+        view();
+        panelstyle::showStatus(m_status, text(QStringLiteral("print.sent")), false);
+        m_print->setEnabled(false);
+    }
     void showFailure(PrintOutcome outcome)
     {
         view();
@@ -135,10 +146,15 @@ void PrintInteractionController::print()
     m_worker.start<PrintOutcome>(
         this, [image, info, printerName] { return ImagePrinter::printImage(image, info, printerName); },
         [this](PrintOutcome outcome) {
-            if (outcome == PrintOutcome::Printed)
-                finish(true, true);
-            else if (m_popover)
+            if (outcome == PrintOutcome::Printed) {
+                // Said before the dialogue goes, so the shopper knows the page is on its way.
+                m_panel->showSent();
+                if (Completion completion = std::exchange(m_completion, {}))
+                    completion(this, true);
+                QTimer::singleShot(int(kSentSeconds * 1000), this, [this] { finish(true, true); });
+            } else if (m_popover) {
                 m_panel->showFailure(outcome);
+            }
         });
 }
 

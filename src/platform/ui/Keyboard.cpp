@@ -36,13 +36,16 @@ void Keyboard::focusChanged(Window* window, bool focused)
 void Keyboard::showPanel(Window* window)
 {
     const QString language = UserDefaults::standardUserDefaults().preferredLanguageCode();
-    // A field taking the focus from another keeps the panel, unless the language changed since.
-    if (m_panel && m_panel->window() == window && m_panel->layout().code == KeyboardLayout::forLanguage(language).code) {
+    const KeyboardType type = window->firstResponder() ? window->firstResponder()->keyboardType() : KeyboardType::Default;
+    const KeyboardLayout layout = KeyboardLayout::forLanguage(language, type);
+    // A field taking the focus from another keeps the panel, unless the language or the kind of
+    // keys changed since.
+    if (m_panel && m_panel->window() == window && m_panel->layout().code == layout.code && m_panel->layout().type == layout.type) {
         window->overlayView()->bringSubviewToFront(m_panel);
         return;
     }
     hidePanel();
-    m_panel = new KeyboardView(KeyboardLayout::forLanguage(language));
+    m_panel = new KeyboardView(layout);
     window->overlayView()->addSubview(m_panel);
 }
 

@@ -4,6 +4,8 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+
 namespace olvy {
 
 namespace {
@@ -15,6 +17,7 @@ constexpr qreal kRowHeight = 60;
 constexpr qreal kSideKeyUnits = 1.5;
 constexpr qreal kPageKeyUnits = 2;
 constexpr qreal kSpaceUnits = 6;
+constexpr qreal kEmailSpaceUnits = 3;
 
 const QColor kPanel(0xd2, 0xd0, 0xcc);
 const QColor kLetterKey(Qt::white);
@@ -49,7 +52,10 @@ void KeyboardView::rebuild()
         delete key;
     const QStringList& rows = m_symbols ? KeyboardLayout::symbolRows() : m_layout.letterRows;
     // One unit is a letter key's width; the widest row of either page fills the panel.
-    const qreal widest = qMax<qreal>(m_layout.widestRow(), rows.last().size() + 2 * kSideKeyUnits);
+    // The e-mail layout's bottom row: the page keys, the address keys and the shorter space bar.
+    const qreal emailRow = 2 * kPageKeyUnits + kEmailSpaceUnits + 4 + kPageKeyUnits;
+    const qreal widest = std::max({qreal(m_layout.widestRow()), rows.last().size() + 2 * kSideKeyUnits,
+        m_layout.type == KeyboardType::EmailAddress ? emailRow : 0.0});
     const qreal unit = (bounds().width() - 2 * kMargin + kGap) / widest - kGap;
     const auto span = [unit](qreal units) { return units * unit + (units - 1) * kGap; };
     QPointer<KeyboardView> self(this);
@@ -89,8 +95,24 @@ void KeyboardView::rebuild()
     }
 
     const qreal y = kMargin + rows.size() * (kRowHeight + kGap);
-    const qreal bottomWidth = span(kPageKeyUnits) * 2 + span(kSpaceUnits) + 2 * kGap;
+    // An address's own keys flank a shorter space bar on the letter page: ".com" two letters wide.
+    const QStringList extra = m_layout.type == KeyboardType::EmailAddress && !m_symbols ? KeyboardLayout::emailKeys() : QStringList();
+    const auto extraUnits = [](const QString& key) { return key.size() > 1 ? kPageKeyUnits : 1.0; };
+    const qreal spaceUnits = extra.isEmpty() ? kSpaceUnits : kEmailSpaceUnits;
+    qreal bottomWidth = span(kPageKeyUnits) * 2 + span(spaceUnits) + 2 * kGap;
+    for (const QString& key : extra)
+        bottomWidth += span(extraUnits(key)) + kGap;
     qreal x = (bounds().width() - bottomWidth) / 2;
+    const auto addTypingKeys = [&](const QStringList& keys) {
+        for (const QString& key : keys) {
+            Button* typing = addKey(key, QRectF(x, y, span(extraUnits(key)), kRowHeight), QStringLiteral("letterKey"));
+            typing->addTarget(Control::Event::TouchUpInside, [self, key](Control*) {
+                if (self)
+                    self->type(key);
+            });
+            x += span(extraUnits(key)) + kGap;
+        }
+    };
     Button* page = addKey(m_symbols ? QStringLiteral("ABC") : QStringLiteral("?123"),
         QRectF(x, y, span(kPageKeyUnits), kRowHeight), QStringLiteral("symbolsKey"));
     page->addTarget(Control::Event::TouchUpInside, [self](Control*) {
@@ -101,14 +123,16 @@ void KeyboardView::rebuild()
         self->scheduleRebuild();
     });
     x += span(kPageKeyUnits) + kGap;
-    Button* space = addKey(m_layout.languageName, QRectF(x, y, span(kSpaceUnits), kRowHeight), QStringLiteral("spaceKey"));
+    addTypingKeys(extra.mid(0, 2));
+    Button* space = addKey(m_layout.languageName, QRectF(x, y, span(spaceUnits), kRowHeight), QStringLiteral("spaceKey"));
     space->setFont(Font::helveticaNeue(17));
     space->setBackgroundColor(kLetterKey);
     space->addTarget(Control::Event::TouchUpInside, [self](Control*) {
         if (self)
             self->type(QStringLiteral(" "));
     });
-    x += span(kSpaceUnits) + kGap;
+    x += span(spaceUnits) + kGap;
+    addTypingKeys(extra.mid(2));
     Button* hide = addKey(QStringLiteral("⌨ ▾"), QRectF(x, y, span(kPageKeyUnits), kRowHeight), QStringLiteral("hideKey"));
     hide->addTarget(Control::Event::TouchUpInside, [self](Control*) {
         if (TextField* field = self && self->window() ? self->window()->firstResponder() : nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Control.h"
+#include "platform/ui/KeyboardLayout.h"
 
 #include <QColor>
 #include <QFont>
@@ -27,6 +28,9 @@ public:
     void setFont(const QFont& font);
     QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor& color);
+    // The keys the on-screen keyboard offers beside the letters while this field has the focus.
+    KeyboardType keyboardType() const { return m_keyboardType; }
+    void setKeyboardType(KeyboardType type) { m_keyboardType = type; }
 
     // Off screen, the field takes the focus as soon as it is shown.
     bool becomeFirstResponder();
@@ -56,6 +60,7 @@ private:
     void changeText(const QString& text);
 
     bool m_focusPending = false;
+    KeyboardType m_keyboardType = KeyboardType::Default;
     // The window whose focus this field has: a field that leaves it (its screen goes) resigns.
     QPointer<Window> m_focusWindow;
     QString m_text;

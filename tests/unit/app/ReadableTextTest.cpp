@@ -1,3 +1,4 @@
+#include "app/Colors.h"
 #include "app/ScreenStyle.h"
 #include "platform/ui/TextField.h"
 
@@ -26,6 +27,17 @@ TEST(ReadableTextTest, SmallTextsReadAtArmsLengthOnTheirBackgrounds)
     };
     for (const auto& t : texts)
         EXPECT_GE(contrast(t.colour, t.background), test::kReadableContrast) << t.text;
+    // Each family's title on its white card: a shade of the family's colour, of its own hue.
+    for (const QColor& family : {Colors::aromatic(), Colors::citrus(), Colors::dryWoods(), Colors::floral(), Colors::floralOriental(),
+             Colors::fruity(), Colors::green(), Colors::mossyWoods(), Colors::oriental(), Colors::softFloral(), Colors::softOriental(),
+             Colors::water(), Colors::woods(), Colors::woodyOriental()}) {
+        const QColor title = Colors::deepenedAgainstWhite(family, screenstyle::kReadableContrast);
+        EXPECT_GE(contrast(title, Qt::white), test::kReadableContrast) << family.name().toStdString();
+        EXPECT_LE(std::abs(title.hslHueF() - family.hslHueF()) * 360, 30) << family.name().toStdString();
+        if (contrast(family, Qt::white) >= test::kReadableContrast) {
+            EXPECT_EQ(title, family) << "a colour that reads already stays " << family.name().toStdString();
+        }
+    }
     // The check itself: black on white is the largest ratio there is.
     EXPECT_DOUBLE_EQ(contrast(Qt::black, Qt::white), 21);
 }

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace olvy {
@@ -166,7 +167,7 @@ public:
     QList<bool> outcomes;
 };
 
-TEST_F(PrintDialogueTest, PrintSendsThePictureAndClosesCancelAndTouchingAwayDoNot)
+TEST_F(PrintDialogueTest, PrintSendsThePictureSaysSoAndClosesCancelAndTouchingAwayDoNot)
 {
     present();
     const auto* printer = qobject_cast<Label*>(panelView(QStringLiteral("printerName")));
@@ -186,7 +187,14 @@ TEST_F(PrintDialogueTest, PrintSendsThePictureAndClosesCancelAndTouchingAwayDoNo
     auto* print = qobject_cast<Button*>(panelView(QStringLiteral("printButton")));
     ASSERT_TRUE(print);
     tap(print->convertRectToView(print->bounds(), nullptr).center());
-    EXPECT_FALSE(controller.isPresented());
+    // The dialogue says the page went, then closes by itself.
+    const auto* status = qobject_cast<Label*>(panelView(QStringLiteral("printStatus")));
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(controller.isPresented());
+    EXPECT_EQ(status->text(), QStringLiteral("Sent to the printer"));
+    EXPECT_FALSE(print->isEnabled());
+    EXPECT_EQ(outcomes, (QList<bool>{false, false, true}));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !controller.isPresented(); }, 10000));
     EXPECT_EQ(outcomes, (QList<bool>{false, false, true}));
     EXPECT_EQ(pdfTitle(pdf()), QStringLiteral("Kiosk-3 - Amber Road"));
 }

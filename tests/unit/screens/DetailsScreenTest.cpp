@@ -3,6 +3,7 @@
 
 #include "ComputedRecommendations.h"
 #include "app/OlvyNewFragranceCollectionViewCell.h"
+#include "app/ScreenStyle.h"
 #include "data/FragranceManager.h"
 #include "discovery/RecommendationManager.h"
 #include "platform/analytics/Analytics.h"
@@ -402,9 +403,9 @@ TEST_F(DetailsScreenTest, EveryTileHandsItsListOverIncludingWhatEarlierTapsLeft)
     tapTile(screen, Details::kFamilyTag);
     const Handed family{{"Ambre Nuit", "Bois Clair", "Cendre Bleue"}, "Aromatic Fougere fragrances", "header_aromatic", "Aromatic"};
     EXPECT_EQ(handedToList(), family);
-    // Scent after family: the family's title stays, the banner goes.
+    // Scent after family: the banner goes and the list is titled by the tile, a heading it shows.
     tapTile(screen, Details::kScentTag);
-    EXPECT_EQ(handedToList(), (Handed{{"Fleur Blanche", "Poudre Douce"}, "Aromatic Fougere fragrances", "", ""}));
+    EXPECT_EQ(handedToList(), (Handed{{"Fleur Blanche", "Poudre Douce"}, "The same spirit, for her", "", ""}));
     // Style: the style's fragrances under its banner, titled like the brand's list.
     tapTile(screen, Details::kStyleTag);
     EXPECT_EQ(handedToList(), (Handed{{"Ambre Nuit", "Cendre Bleue", "Vert Sauvage"}, "Fragrances by Maison Ferrant", "header_fresh", "Breezy"}));
@@ -493,7 +494,8 @@ TEST_F(DetailsScreenTest, PyramidBandsByTapAndBackToTheBottle)
     EXPECT_EQ(rows(screen), QStringList{"Pink Pepper"});
     EXPECT_EQ(screen->detailsLabel->superview(), nullptr);
     window->layoutIfNeeded();
-    EXPECT_EQ(screen->pyramidTableView->frame().size(), QSizeF(400, 200));
+    // One note, one whole row.
+    EXPECT_EQ(screen->pyramidTableView->frame().size(), QSizeF(400, screen->pyramidTableView->rowHeight()));
     EXPECT_EQ(screen->pyramidTableView->frame().top(), screen->thingsLabel->frame().bottom() + 16);
     EXPECT_NEAR(screen->pyramidTableView->frame().center().x(), screen->fragranceNameLabel->frame().center().x(), 0.01);
     EXPECT_EQ(iconFrame(screen->bottleHolderView).top(), screen->pyramidTableView->frame().bottom() + 16);
@@ -528,6 +530,61 @@ TEST_F(DetailsScreenTest, PyramidBandsByTapAndBackToTheBottle)
     EXPECT_EQ(countNamed(content, QStringLiteral("pyramidHolderView")) + countNamed(content, QStringLiteral("bottleHolderView")), 1);
     EXPECT_EQ(countNamed(content, QStringLiteral("pyramidTableView")), 1);
     EXPECT_EQ(screen->fragranceImageView->gestureRecognizers().size(), 1);
+}
+
+TEST_F(DetailsScreenTest, NotesNameTheirBandsSayOnceThatALayerTakesTapsAndListWholeRows)
+{
+    Details* screen = open(101);
+    touch(screen->pyramidHolderView, QPointF(4, 4));
+    window->layoutIfNeeded();
+    const QRectF picture = screen->fragranceImageView->frame();
+    ASSERT_EQ(screen->bandLabels.size(), 3);
+    const QStringList names{QStringLiteral("TOP"), QStringLiteral("HEART"), QStringLiteral("BASE")};
+    const auto check = [&](int shownBand) {
+        window->layoutIfNeeded();
+        for (int band = 0; band < 3; ++band) {
+            SCOPED_TRACE(band);
+            const Label* label = screen->bandLabels.at(band);
+            EXPECT_FALSE(label->isHidden());
+            EXPECT_EQ(label->text(), names.at(band));
+            // Beside the picture, in the middle of its band's third, whole on the screen.
+            const QRectF frame = label->frame();
+            EXPECT_GE(frame.left(), picture.right());
+            EXPECT_LE(frame.right(), screen->contentView->bounds().right());
+            EXPECT_NEAR(frame.center().y(), picture.top() + picture.height() * (2 * band + 1) / 6, 0.5);
+            EXPECT_TRUE(label->bounds().adjusted(-1, -1, 1, 1).contains(label->automationTextRect()));
+            EXPECT_EQ(label->textColor(), band + 1 == shownBand ? screenstyle::accentText() : screenstyle::bodyText());
+        }
+        // The list is as tall as its rows, and the toggle lies clear below it.
+        const int rows = screen->numberOfRowsInSection(screen->pyramidTableView, 0);
+        EXPECT_EQ(screen->pyramidTableView->frame().height(), std::max(rows, 1) * screen->pyramidTableView->rowHeight());
+        EXPECT_GE(screen->bottleHolderView->frame().top(), screen->pyramidTableView->frame().bottom() + 8);
+    };
+    check(1);
+    const Label* hint = screen->layerHintLabel;
+    ASSERT_TRUE(hint);
+    EXPECT_FALSE(hint->isHidden());
+    EXPECT_EQ(hint->text(), QStringLiteral("Tap a layer to see its notes"));
+    EXPECT_GE(hint->frame().top(), picture.bottom());
+    EXPECT_LE(hint->frame().bottom(), screen->similarFragrancesLabel->frame().top());
+
+    // The base band: two notes, two rows; one hint still.
+    touch(screen->fragranceImageView, QPointF(125, 300));
+    check(3);
+    EXPECT_EQ(screen->pyramidTableView->frame().height(), 2 * screen->pyramidTableView->rowHeight());
+    EXPECT_EQ(screen->contentView->findChildren<Label*>(QStringLiteral("layerHintLabel")).size(), 1);
+
+    // The bottle again: no band names, no hint.
+    touch(screen->bottleHolderView, QPointF(4, 4));
+    for (const Label* label : screen->bandLabels)
+        EXPECT_TRUE(label->isHidden());
+    EXPECT_TRUE(hint->isHidden());
+
+    // Accords have no bands to name.
+    Details* accords = open(102);
+    touch(accords->pyramidHolderView, QPointF(4, 4));
+    EXPECT_TRUE(accords->bandLabels.isEmpty());
+    EXPECT_FALSE(accords->layerHintLabel);
 }
 
 TEST_F(DetailsScreenTest, AccordsShowTheirPictureAndIgnorePictureTaps)

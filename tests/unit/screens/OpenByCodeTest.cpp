@@ -100,10 +100,11 @@ TEST_F(OpenByCodeTest, SeveralMatchesListByNameInTheUserLanguage)
         const char* language;
         const char* code;
         QStringList names;
+        const char* heading;
     } cases[] = {
-        {"en", "8710", {"Rosa Antica", "Rose Absolue", "Rosewood Noir"}},
-        {"fr", "8710", {"Bois de rose noir", "Rosa antica", "Rose absolue"}},
-        {"de", "872", {"Amber Road", "Blood Orange Tango"}},
+        {"en", "8710", {"Rosa Antica", "Rose Absolue", "Rosewood Noir"}, "3 fragrances for code 8710…"},
+        {"fr", "8710", {"Bois de rose noir", "Rosa antica", "Rose absolue"}, "3 parfums pour le code 8710…"},
+        {"de", "872", {"Amber Road", "Blood Orange Tango"}, "2 Düfte für den Code 872…"},
     };
     for (const auto& c : cases) {
         setLanguage(QString::fromUtf8(c.language));
@@ -113,7 +114,9 @@ TEST_F(OpenByCodeTest, SeveralMatchesListByNameInTheUserLanguage)
         auto* list = qobject_cast<OlvyFragrancesResultsViewController*>(navigation->topViewController());
         ASSERT_TRUE(list) << c.language;
         EXPECT_EQ(test::names(list->fragrances), c.names) << c.language;
-        EXPECT_EQ(list->fragrancesCollectionView->numberOfItemsInSection(0), c.names.size());
+        // The heading above the cards says why the code opened a list.
+        EXPECT_EQ(list->title(), QString::fromUtf8(c.heading));
+        EXPECT_EQ(list->fragrancesCollectionView->numberOfItemsInSection(1), c.names.size());
     }
 }
 

@@ -13,6 +13,7 @@
 #include "screens/OlvyFragranceDetailsViewController.h"
 #include "screens/OlvyShareFragranceViewController.h"
 
+#include <QTest>
 #include <QJsonArray>
 #include <QProcess>
 #include <QSysInfo>
@@ -138,7 +139,11 @@ TEST_F(ShareTest, PrintClosesThePopoverAndTheShareButtonClosesThePrintDialogue)
     settle();
     tapView(test::viewNamed(window->overlayView(), QStringLiteral("printButton")));
     EXPECT_EQ(log.lines().count(QStringLiteral("hello")), 2);
-    EXPECT_FALSE(details->printInteractionController->isPresented());
+    // The dialogue says the page went, then closes by itself.
+    const auto* status = qobject_cast<Label*>(test::viewNamed(window->overlayView(), QStringLiteral("printStatus")));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->text(), QStringLiteral("Sent to the printer"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !details->printInteractionController->isPresented(); }, 10000));
     // Only the printed job counts, not the dialogue closed by the share button.
     EXPECT_EQ(since.actions(), QStringList{QStringLiteral("share_printed: Rosewood Noir")});
     QProcess pdfinfo;
@@ -179,6 +184,29 @@ TEST_F(ShareTest, ThePictureCarriesTheBrandMarkAndTheScreenDoesNot)
     EXPECT_EQ(details->pictureOfScreen(), before);
 }
 
+TEST_F(ShareTest, TheMailSpeaksTheShoppersLanguageWithTheShopsAddressAfterIt)
+{
+    const struct {
+        const char* language;
+        const char* link;
+        const char* body;
+    } cases[] = {
+        {"en", "Discover more fragrances at Maison Verbena: https://verbena.example/finder", "Here is the fragrance you discovered in our "
+            "shop: its details are in the attached picture.\n\nhttps://verbena.example/finder"},
+        {"fr", "https://verbena.example/fr", "Voici le parfum que vous avez découvert dans notre boutique : ses détails figurent dans "
+            "l’image jointe.\n\nhttps://verbena.example/fr"},
+        {"nl", "", "Hier is de geur die u in onze winkel ontdekte: de details staan in de bijgevoegde afbeelding."},
+        // Words without an address give no link line.
+        {"de", "Besuchen Sie uns bald wieder", "Hier ist der Duft, den Sie in unserem Geschäft entdeckt haben: Die Details finden Sie "
+            "im angehängten Bild."},
+    };
+    for (const auto& c : cases) {
+        setLanguage(QString::fromLatin1(c.language));
+        const QVariantMap config{{QStringLiteral("email_link"), QString::fromUtf8(c.link)}};
+        EXPECT_EQ(Details::mailBody(config), QString::fromUtf8(c.body)) << c.language;
+    }
+}
+
 TEST_F(ShareTest, TheMailArrivesWithTheFragranceAndThePictureOfTheScreen)
 {
     test::SmtpRelayProcess relay;
@@ -193,7 +221,9 @@ TEST_F(ShareTest, TheMailArrivesWithTheFragranceAndThePictureOfTheScreen)
     ASSERT_TRUE(composer);
     EXPECT_FALSE(test::viewNamed(details->view(), QStringLiteral("shareBrandImageView")));
     EXPECT_EQ(composer->subject(), QStringLiteral("Rosewood Noir"));
-    EXPECT_EQ(composer->messageBody(), QStringLiteral("Discover more fragrances at Maison Verbena: http://127.0.0.1:8765/"));
+    EXPECT_EQ(composer->messageBody(),
+        QStringLiteral("Here is the fragrance you discovered in our shop: its details are in the attached picture.\n\nhttp://127.0.0.1:8765/"));
+    EXPECT_EQ(composer->addressField()->keyboardType(), KeyboardType::EmailAddress);
     ASSERT_TRUE(composer->attachment());
     EXPECT_EQ(composer->attachment()->fileName, QStringLiteral("fragrance.png"));
     EXPECT_TRUE(composer->addressField()->isFirstResponder());
