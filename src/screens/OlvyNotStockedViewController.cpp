@@ -143,25 +143,35 @@ void OlvyNotStockedViewController::newMatch()
 
 bool OlvyNotStockedViewController::removeCards()
 {
-    bool shown = false;
+    // A new match cross-fades: the old cards fade out over the new ones fading in, and take no
+    // taps while they go.
+    QList<QPointer<Button>> fading;
     for (QPointer<Button>& cell : recommendationCells) {
         if (cell) {
-            shown = true;
-            // A new match cross-fades: the old cards fade out over the new ones fading in, and
-            // take no taps while they go.
-            QPointer<Button> old = cell;
-            old->setObjectName(QString());
-            old->setUserInteractionEnabled(false);
-            Animator::animate(kCrossFadeSeconds, [old] { old->setAlpha(0); }, [old](bool) {
-                if (old) {
-                    old->removeFromSuperview();
-                    old->deleteLater();
-                }
-            });
+            cell->setObjectName(QString());
+            cell->setUserInteractionEnabled(false);
+            fading.append(std::exchange(cell, nullptr));
         }
-        cell.clear();
     }
-    return shown;
+    if (fading.isEmpty())
+        return false;
+    Animator::animate(
+        kCrossFadeSeconds,
+        [fading] {
+            for (Button* cell : fading) {
+                if (cell)
+                    cell->setAlpha(0);
+            }
+        },
+        [fading](bool) {
+            for (Button* cell : fading) {
+                if (cell) {
+                    cell->removeFromSuperview();
+                    cell->deleteLater();
+                }
+            }
+        });
+    return true;
 }
 
 void OlvyNotStockedViewController::showCards(bool fadeIn)
