@@ -28,7 +28,9 @@ TEST_F(FinderAutomationTest, FrenchCustomerSearchesByScentAndSeesTheFragrances)
     const QList<QJsonObject> cards = nodes(has("class", QStringLiteral("OlvyNewFragranceCollectionViewCell")));
     ASSERT_FALSE(cards.isEmpty());
     EXPECT_LE(cards.size(), 12) << "only the cards on screen are built";
-    EXPECT_EQ(cards.first().value(QStringLiteral("frame")).toArray(), (QJsonArray{0, 64, 256, 350}));
+    // Under the list's heading, which says what it shows.
+    EXPECT_FALSE(nodes(has("text", QStringLiteral("PARFUMS : ROSE"))).isEmpty());
+    EXPECT_EQ(cards.first().value(QStringLiteral("frame")).toArray(), (QJsonArray{0, 64 + 88, 256, 350}));
     screenshot(QStringLiteral("4-results-fr"));
     quit();
 }
