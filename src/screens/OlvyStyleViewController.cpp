@@ -63,6 +63,8 @@ OlvyStyleCell::OlvyStyleCell()
     name->setFont(Font::avenirHeavy(17));
     name->setTextColor(Qt::white);
     name->setTextAlignment(Qt::AlignCenter);
+    // A long style name in spaced capitals ("FRUCHTIG & VERSPIELT") takes two lines of the 48.
+    name->setNumberOfLines(2);
     contentView()->addSubview(picture);
     contentView()->addSubview(name);
 }
