@@ -8,14 +8,11 @@
 
 #include <QFileInfo>
 
-#include <QTimer>
 
 namespace olvy {
 
 namespace {
 
-// How long "Sent to the printer" stays before the dialogue closes.
-constexpr double kSentSeconds = 1.5;
 
 using panelstyle::text;
 
@@ -88,6 +85,7 @@ public:
         view();
         panelstyle::showStatus(m_status, text(QStringLiteral("print.sent")), false);
         m_print->setEnabled(false);
+        m_cancel->setTitle(text(QStringLiteral("mail.done")));
     }
     void showFailure(PrintOutcome outcome)
     {
@@ -147,11 +145,10 @@ void PrintInteractionController::print()
         this, [image, info, printerName] { return ImagePrinter::printImage(image, info, printerName); },
         [this](PrintOutcome outcome) {
             if (outcome == PrintOutcome::Printed) {
-                // Said before the dialogue goes, so the shopper knows the page is on its way.
+                // The dialogue stays to say the page is on its way, until its Done or a touch away.
                 m_panel->showSent();
                 if (Completion completion = std::exchange(m_completion, {}))
                     completion(this, true);
-                QTimer::singleShot(int(kSentSeconds * 1000), this, [this] { finish(true, true); });
             } else if (m_popover) {
                 m_panel->showFailure(outcome);
             }

@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace olvy {
@@ -167,7 +166,7 @@ public:
     QList<bool> outcomes;
 };
 
-TEST_F(PrintDialogueTest, PrintSendsThePictureSaysSoAndClosesCancelAndTouchingAwayDoNot)
+TEST_F(PrintDialogueTest, PrintSendsThePictureAndSaysSoCancelAndTouchingAwayDoNot)
 {
     present();
     const auto* printer = qobject_cast<Label*>(panelView(QStringLiteral("printerName")));
@@ -187,14 +186,18 @@ TEST_F(PrintDialogueTest, PrintSendsThePictureSaysSoAndClosesCancelAndTouchingAw
     auto* print = qobject_cast<Button*>(panelView(QStringLiteral("printButton")));
     ASSERT_TRUE(print);
     tap(print->convertRectToView(print->bounds(), nullptr).center());
-    // The dialogue says the page went, then closes by itself.
+    // The dialogue says the page went and stays until its Done; the job counts once.
     const auto* status = qobject_cast<Label*>(panelView(QStringLiteral("printStatus")));
     ASSERT_TRUE(status);
     EXPECT_TRUE(controller.isPresented());
     EXPECT_EQ(status->text(), QStringLiteral("Sent to the printer"));
     EXPECT_FALSE(print->isEnabled());
     EXPECT_EQ(outcomes, (QList<bool>{false, false, true}));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !controller.isPresented(); }, 10000));
+    auto* done = qobject_cast<Button*>(panelView(QStringLiteral("printCancel")));
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->title(), QStringLiteral("Done"));
+    tap(done->convertRectToView(done->bounds(), nullptr).center());
+    EXPECT_FALSE(controller.isPresented());
     EXPECT_EQ(outcomes, (QList<bool>{false, false, true}));
     EXPECT_EQ(pdfTitle(pdf()), QStringLiteral("Kiosk-3 - Amber Road"));
 }

@@ -13,7 +13,6 @@
 #include "screens/OlvyFragranceDetailsViewController.h"
 #include "screens/OlvyShareFragranceViewController.h"
 
-#include <QTest>
 #include <QJsonArray>
 #include <QProcess>
 #include <QSysInfo>
@@ -139,11 +138,12 @@ TEST_F(ShareTest, PrintClosesThePopoverAndTheShareButtonClosesThePrintDialogue)
     settle();
     tapView(test::viewNamed(window->overlayView(), QStringLiteral("printButton")));
     EXPECT_EQ(log.lines().count(QStringLiteral("hello")), 2);
-    // The dialogue says the page went, then closes by itself.
+    // The dialogue says the page went; its Done closes it.
     const auto* status = qobject_cast<Label*>(test::viewNamed(window->overlayView(), QStringLiteral("printStatus")));
     ASSERT_TRUE(status);
     EXPECT_EQ(status->text(), QStringLiteral("Sent to the printer"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !details->printInteractionController->isPresented(); }, 10000));
+    tapView(test::viewNamed(window->overlayView(), QStringLiteral("printCancel")));
+    EXPECT_FALSE(details->printInteractionController->isPresented());
     // Only the printed job counts, not the dialogue closed by the share button.
     EXPECT_EQ(since.actions(), QStringList{QStringLiteral("share_printed: Rosewood Noir")});
     QProcess pdfinfo;

@@ -81,7 +81,7 @@ TEST_F(ShopperFeedbackTest, ListsWithoutABannerSayWhatTheyShowInEveryLanguage)
     quitCleanly();
 }
 
-TEST_F(ShopperFeedbackTest, PrintSaysThePageWentAndCloses)
+TEST_F(ShopperFeedbackTest, PrintSaysThePageWentUntilDone)
 {
     chooseLanguage("101");
     ASSERT_TRUE(send(QStringLiteral("open-url olvy:open?code=8710041001110")).value(QStringLiteral("handled")).toBool());
@@ -91,9 +91,10 @@ TEST_F(ShopperFeedbackTest, PrintSaysThePageWentAndCloses)
     ASSERT_TRUE(tap(has("name", QStringLiteral("printButton"))));
     ASSERT_TRUE(nodes(has("name", QStringLiteral("emailButton"))).isEmpty());
     ASSERT_TRUE(tap(has("name", QStringLiteral("printButton"))));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return shows(QStringLiteral("Sent to the printer")); }, 20000));
+    EXPECT_TRUE(shows(QStringLiteral("Sent to the printer")));
     screenshot(QStringLiteral("share-print-sent-en"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return nodes(has("name", QStringLiteral("printerName"))).isEmpty(); }, 10000));
+    ASSERT_TRUE(tap(has("text", QStringLiteral("Done"))));
+    EXPECT_TRUE(nodes(has("name", QStringLiteral("printerName"))).isEmpty());
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("printed.pdf"))));
     quitCleanly();
 }
