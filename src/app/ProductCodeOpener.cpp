@@ -99,7 +99,8 @@ void ProductCodeOpener::showList(QList<Fragrance> fragrances, const QString& cod
     list->setFragranceList(fragrances, Image(), QString());
     // "2 fragrances for code 500…": the heading says why the till's code opened a list.
     screen->setTitle(stringWithFormat(stringWithFormat(localizedString(QStringLiteral("results.codes.title")),
-                                          QString::number(fragrances.size())), code + QStringLiteral("…")));
+                                          QString::number(fragrances.size())),
+        code + QStringLiteral("…")));
     pushOverHome(screen);
 }
 

@@ -8,11 +8,9 @@
 
 #include <QFileInfo>
 
-
 namespace olvy {
 
 namespace {
-
 
 using panelstyle::text;
 

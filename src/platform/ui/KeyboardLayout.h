@@ -6,7 +6,8 @@
 namespace olvy {
 
 // What a text field holds, for the keys the on-screen keyboard offers with its letters.
-enum class KeyboardType { Default, EmailAddress };
+enum class KeyboardType { Default,
+    EmailAddress };
 
 // The keys of the on-screen keyboard in one language: three rows of letters (lower case; shift
 // gives the upper case) and the language's own name for the space bar. For an e-mail address

@@ -192,13 +192,13 @@ TEST_F(ShareTest, TheMailSpeaksTheShoppersLanguageWithTheShopsAddressAfterIt)
         const char* body;
     } cases[] = {
         {"en", "Discover more fragrances at Maison Verbena: https://verbena.example/finder", "Here is the fragrance you discovered in our "
-            "shop: its details are in the attached picture.\n\nhttps://verbena.example/finder"},
+                                                                                             "shop: its details are in the attached picture.\n\nhttps://verbena.example/finder"},
         {"fr", "https://verbena.example/fr", "Voici le parfum que vous avez découvert dans notre boutique : ses détails figurent dans "
-            "l’image jointe.\n\nhttps://verbena.example/fr"},
+                                             "l’image jointe.\n\nhttps://verbena.example/fr"},
         {"nl", "", "Hier is de geur die u in onze winkel ontdekte: de details staan in de bijgevoegde afbeelding."},
         // Words without an address give no link line.
         {"de", "Besuchen Sie uns bald wieder", "Hier ist der Duft, den Sie in unserem Geschäft entdeckt haben: Die Details finden Sie "
-            "im angehängten Bild."},
+                                               "im angehängten Bild."},
     };
     for (const auto& c : cases) {
         setLanguage(QString::fromLatin1(c.language));

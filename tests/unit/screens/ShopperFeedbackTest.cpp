@@ -21,7 +21,8 @@ protected:
         const QList<QJsonObject> headings = nodes(has("name", QStringLiteral("listHeading")));
         QList<QJsonObject> labels;
         for (const QJsonObject& found : headings)
-            collect(found, [](const QJsonObject& node) { return !node.value(QStringLiteral("text")).toString().isEmpty(); }, labels);
+            collect(
+                found, [](const QJsonObject& node) { return !node.value(QStringLiteral("text")).toString().isEmpty(); }, labels);
         return labels.isEmpty() ? QString() : labels.first().value(QStringLiteral("text")).toString();
     }
     void chooseLanguage(const char* tag)
@@ -31,9 +32,11 @@ protected:
         ASSERT_TRUE(tap(has("name", QStringLiteral("goButton"))));
     }
     // Taps the keyboard's key titled `title`.
-    bool typeOnKeyboard(const QString& title) { return tap([title](const QJsonObject& node) {
-        return node.value(QStringLiteral("class")).toString() == QLatin1String("Button") && node.value(QStringLiteral("text")).toString() == title
-            && frameOf(node).top() >= 468; }); }
+    bool typeOnKeyboard(const QString& title)
+    {
+        return tap([title](const QJsonObject& node) { return node.value(QStringLiteral("class")).toString() == QLatin1String("Button") && node.value(QStringLiteral("text")).toString() == title
+                                                          && frameOf(node).top() >= 468; });
+    }
     void quitCleanly()
     {
         ASSERT_TRUE(ok(QStringLiteral("quit")));
