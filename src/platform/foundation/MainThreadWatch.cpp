@@ -89,6 +89,10 @@ void beat()
     const qint64 now = nowNs();
     const qint64 stretch = now - w.lastBeatNs.exchange(now);
     const bool reported = w.reported.exchange(false);
+    // Qt's GLib-based loop delivers the events that woke it before it says it is awake: the
+    // stretch up to the first of them was the wait itself.
+    if (w.waiting.exchange(false))
+        return;
     if (stretch > w.thresholdNs && !reported)
         record(w, stretch / 1000000, false);
 }

@@ -83,6 +83,16 @@ TEST_F(MainThreadWatchTest, ShortStepsAndTheLoopsOwnWaitsAreNoStalls)
         const MainThreadWatch::Task task("a short step");
         busyFor(20ms);
     }
+    // The GLib-based loop delivers the event that woke it before it says it woke.
+    MainThreadWatch::loopWaits();
+    std::this_thread::sleep_for(150ms);
+    QTimer receiver;
+    QEvent event(QEvent::Timer);
+    {
+        const MainThreadWatch::Event delivered(&receiver, &event);
+        busyFor(20ms);
+    }
+    MainThreadWatch::loopWakes();
     EXPECT_TRUE(stalls().isEmpty()) << log.lines().join(u'\n').toStdString();
     EXPECT_EQ(MainThreadWatch::worstStallMs(), 0);
 }
