@@ -211,7 +211,7 @@ TEST_F(DatabaseHelperTest, CandidatesThatAreNoUpdateOfTheInstalledCatalogueAreRe
         QString rows = QStringLiteral("insert into data_update values (%1);").arg(seconds);
         for (int id = 1; id <= 4; ++id)
             rows += QStringLiteral("insert into fragrance (id, stocked) values (%1, %2);").arg(id).arg(id <= stocked ? 1 : 0);
-        const QString path = home.filePath(QStringLiteral("c%1-%2.sqlite").arg(seconds).arg(stocked));
+        QString path = home.filePath(QStringLiteral("c%1-%2.sqlite").arg(seconds).arg(stocked));
         test::createCatalogue(path, rows);
         return path;
     };
@@ -226,8 +226,8 @@ TEST_F(DatabaseHelperTest, CandidatesThatAreNoUpdateOfTheInstalledCatalogueAreRe
         QString line;  // empty: installed
     };
     const Case cases[] = {
-        {"a year older", installed - 365 * 86400, 4, 50,
-         QStringLiteral("new database rejected: its last update %1 is not newer than the installed catalogue's %2").arg(iso(installed - 365 * 86400), iso(installed))},
+        {"a year older", installed - qint64(365) * 86400, 4, 50,
+         QStringLiteral("new database rejected: its last update %1 is not newer than the installed catalogue's %2").arg(iso(installed - qint64(365) * 86400), iso(installed))},
         {"as old", installed, 4, 50,
          QStringLiteral("new database rejected: its last update %1 is not newer than the installed catalogue's %2").arg(iso(installed), iso(installed))},
         {"a quarter of the stock", installed + 1, 1, 50,
