@@ -19,7 +19,7 @@ constexpr std::array kFragrances = {
     "Linen Hour",      "Tonka Parade",  "Jasmine Wire",  "Saffron Letter", "Moss Cathedral", "Plum Theatre",   "Violet Static",
 };
 constexpr size_t kStocked = 14;
-constexpr std::array kUnmatched = {"chanel", "vanille noire", "patchouli rouge", "eau fraiche", "ambre nuit"};
+constexpr std::array kUnmatched = {"cuir de lune", "vanille noire", "patchouli rouge", "eau fraiche", "ambre nuit"};
 constexpr std::array kRoads = {"Direct Search", "Wheel", "Style", "Direct Search", "Direct Search"};
 constexpr std::array kLanguages = {"en", "en", "en", "fr", "fr", "nl", "de"};
 constexpr int kBatchHits = 500;
