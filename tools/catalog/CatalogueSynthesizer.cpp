@@ -229,7 +229,7 @@ void Synthesis::writeReferenceTables()
     Table style(*this, "style", {"id", "name", "fr_name", "nl_name"});
     for (size_t i = 0; i < v::styles.size(); ++i) {
         style.add({qint64(i + 1), text(v::styles[i].en), text(v::styles[i].fr), text(v::styles[i].nl)});
-        addGerman("style", "name", qint64(i + 1), v::germanStyles[i]);
+        addGerman("style", "name", qint64(i) + 1, v::germanStyles[i]);
     }
     Table pyramidType(*this, "pyramid_type", {"id", "type", "last_modified"});
     pyramidType.add({qint64(1), QStringLiteral("Top"), modified()});
@@ -340,7 +340,7 @@ void Synthesis::writeNotes()
     for (size_t a = 0; a < v::accords.size(); ++a) {
         const qint64 noteId = qint64(m_random.between(1, int(m_noteIngredient.size())));
         accord.add({qint64(a + 1), text(v::accords[a]), modified(), noteId});
-        addGerman("accord", "name", qint64(a + 1), v::germanAccords[a]);
+        addGerman("accord", "name", qint64(a) + 1, v::germanAccords[a]);
         m_accordNote.push_back(noteId);
     }
     // Main notes: the plain ingredients.
@@ -350,7 +350,7 @@ void Synthesis::writeNotes()
         const QString fr = capitalised(text(ingredients[i].fr));
         const QString nl = capitalised(text(ingredients[i].nl));
         note.add({qint64(i + 1), text(ingredients[i].en), fr, nl, qint64(i + 1), modified()});
-        addGerman("note", "name", qint64(i + 1), v::germanIngredients[i]);
+        addGerman("note", "name", qint64(i) + 1, v::germanIngredients[i]);
     }
 }
 
